@@ -1,0 +1,51 @@
+#pragma once
+
+#include "games/dropgrid.h"
+#include "model/gamestate.h"
+
+// DropGame: the state of a game of four in a row on a DropGrid.
+//
+// Owns its grid: created in the constructor, deleted in the destructor;
+// getField() only lends it. States are copied only by duplicate(), which gives
+// the caller a new state with its own grid, the same 84 cells and fresh
+// bookkeeping; copy construction and assignment are deleted.
+//
+// A disc dropped into column w falls to the lowest empty cell of that column
+// (the highest h that is empty); performMove writes that cell into the move's
+// h. A column outside 0..6, or a full one, is refused: false, nothing changes.
+// The state keeps no turn: every move names its player.
+//
+// Wins are lines of four cells, the 183 windows, always visited in one order:
+//   1. along the rows:  h = 0..11, then w = 0..3:  (w,h) (w+1,h) (w+2,h) (w+3,h)
+//   2. in the columns:  w = 0..6,  then h = 0..8:  (w,h) (w,h+1) (w,h+2) (w,h+3)
+//   3. rising left:     h = 3..11, then w = 3..6:  (w,h) (w-1,h-1) (w-2,h-2) (w-3,h-3)
+//   4. rising right:    h = 3..11, then w = 0..3:  (w,h) (w+1,h-1) (w+2,h-2) (w+3,h-3)
+// isFinal stops at the first complete window (a before b in each); evaluate
+// visits all of them, records the owner of each complete one as it meets it,
+// so the last one in this order is the winner left.
+class DropGame : public GameState {
+public:
+    DropGame();
+    ~DropGame() override;
+    DropGame(const DropGame&) = delete;
+    DropGame& operator=(const DropGame&) = delete;
+
+    GameState* duplicate() override;
+    bool performMove(int player, Position& move) override;
+    // Sums the window scores below over all 183 windows, in a wide integer
+    // clamped to -32767..32767, stores the sum with setEval and returns it.
+    //   a's discs only: 1 -> +1, 2 -> +10, 3 -> +50, 4 -> +2000 and setWinner(a)
+    //   b's discs only: the same, negated, and setWinner(b) for four
+    //   both or neither: 0
+    long evaluate(int a, int b) override;
+    bool isFinal(int a, int b) override;
+    GameField* getField() override;
+    Position* getAllowedMoves(int& n) override;
+    int getAllowedCount() override;
+
+    // How many of the four cell values equal player.
+    int count(int player, int c0, int c1, int c2, int c3);
+
+private:
+    GameField* field;
+};

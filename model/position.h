@@ -1,0 +1,29 @@
+#pragma once
+
+// Position: the coordinate of a move or of a cell, two plain ints.
+//   w  the column
+//   h  the cell within the column (for four in a row: 0 the top, 11 the bottom)
+// A plain value class without bounds: the valid ranges are those of the grid
+// the position is meant for, and the caller keeps it there.
+//
+// Two quirks callers rely on:
+//   - Position(int, int) takes h FIRST and w SECOND, the reverse of the member
+//     order: Position(3, 5) reads getW() 5 and getH() 3.
+//   - operator= copies into this position and returns a new copy of it by
+//     value, not a reference.
+class Position {
+public:
+    Position();
+    Position(int h, int w);
+    Position(const Position& other);
+    Position operator=(const Position& other);
+
+    void setW(int value);
+    int getW() const;
+    void setH(int value);
+    int getH() const;
+
+private:
+    int w;
+    int h;
+};

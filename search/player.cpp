@@ -1,0 +1,197 @@
+#include "search/player.h"
+
+#include <cstring>
+
+namespace {
+
+// The window getMove opens at the root, wider than any score of the games.
+const long kRootAlpha = -100000;
+const long kRootBeta = 100000;
+
+// The running values every minimax node starts from.
+const long kMinimaxMaxStart = -1000000;
+const long kMinimaxMinStart = 1000000;
+
+// Odd depths are the opponent's plies. Node role and mover both follow this
+// one test, so they agree for every depth, negative ones included.
+bool isOpponentPly(int depth) {
+    return depth % 2 != 0;
+}
+
+char* copyText(const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = new char[size];
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+}  // namespace
+
+Player::Player(int id) : name(nullptr), score(0), id(id), ai(false), brainsize(1) {}
+
+Player::~Player() {
+    delete[] name;
+}
+
+void Player::setID(int value) {
+    id = value;
+}
+
+int Player::getID() const {
+    return id;
+}
+
+void Player::setAI(bool value) {
+    ai = value;
+}
+
+bool Player::getAI() const {
+    return ai;
+}
+
+void Player::setBrainsize(int value) {
+    brainsize = value;
+}
+
+int Player::getBrainsize() const {
+    return brainsize;
+}
+
+void Player::setName(const char* value) {
+    // Copy before releasing, so that setName(getName()) keeps the text.
+    char* copy = value != nullptr ? copyText(value) : nullptr;
+    delete[] name;
+    name = copy;
+}
+
+char* Player::getName() const {
+    return name;
+}
+
+void Player::incrementScore(long amount) {
+    score += amount;
+}
+
+long Player::getScore() const {
+    return score;
+}
+
+void Player::resetScore() {
+    score = 0;
+}
+
+Position Player::getMove(GameState* state) {
+    return getMoveAlphaBeta(state, kRootAlpha, kRootBeta, 0);
+}
+
+Position Player::getMoveAlphaBeta(GameState* state, long alpha, long beta, int depth) {
+    const int opponent = !id;
+    Position best;
+
+    // 1. Leaves: the depth limit (isFinal is not asked there), a finished
+    //    game, a state without moves. Each is evaluated once.
+    if (depth >= brainsize) {
+        state->evaluate(id, opponent);
+        return best;
+    }
+    if (state->isFinal(id, opponent)) {
+        state->evaluate(id, opponent);
+        return best;
+    }
+    int count = 0;
+    Position* moves = state->getAllowedMoves(count);
+    if (count == 0) {
+        state->evaluate(id, opponent);
+        return best;
+    }
+
+    // 2. Try the moves in array order while the window is open. Each child
+    //    is searched with the bounds as the earlier moves left them.
+    const bool minNode = isOpponentPly(depth);
+    const int mover = minNode ? opponent : id;
+    for (int i = 0; i < count && alpha < beta; ++i) {
+        GameState* child = state->duplicate();
+        child->performMove(mover, moves[i]);
+        getMoveAlphaBeta(child, alpha, beta, depth + 1);
+        const long value = child->getEval();
+
+        // 3. Only a strictly better child moves the bound; after it the loop
+        //    stops on a cut-off, or when the node's mover has won in it.
+        //    best is copied after performMove, so it carries what the game
+        //    wrote into the array element (the landing cell of a disc).
+        bool stop = false;
+        if (minNode) {
+            if (value < beta) {
+                beta = value;
+                best = moves[i];
+                stop = beta <= alpha || child->getWinner() == opponent;
+            }
+        } else {
+            if (value > alpha) {
+                alpha = value;
+                best = moves[i];
+                stop = alpha >= beta || child->getWinner() == id;
+            }
+        }
+        delete child;
+        if (stop) {
+            break;
+        }
+    }
+
+    // 4. Release the moves and leave the node's bound as its value.
+    delete[] moves;
+    state->setEval(minNode ? beta : alpha);
+    return best;
+}
+
+Position Player::getMoveMinimax(GameState* state, int depth) {
+    const int opponent = !id;
+    Position best;
+
+    // 1. Leaves, tested in the same order as in the alpha-beta search.
+    if (depth >= brainsize) {
+        state->evaluate(id, opponent);
+        return best;
+    }
+    if (state->isFinal(id, opponent)) {
+        state->evaluate(id, opponent);
+        return best;
+    }
+    long max = kMinimaxMaxStart;
+    long min = kMinimaxMinStart;
+    int count = 0;
+    Position* moves = state->getAllowedMoves(count);
+    if (count == 0) {
+        state->evaluate(id, opponent);
+        return best;
+    }
+
+    // 2. Search every move. A child is taken when strictly better, or else
+    //    when the node's mover has won in it, whatever its value.
+    const bool minNode = isOpponentPly(depth);
+    const int mover = minNode ? opponent : id;
+    for (int i = 0; i < count; ++i) {
+        GameState* child = state->duplicate();
+        child->performMove(mover, moves[i]);
+        getMoveMinimax(child, depth + 1);
+        const long value = child->getEval();
+        if (minNode) {
+            if (value < min || child->getWinner() == opponent) {
+                min = value;
+                best = moves[i];
+            }
+        } else {
+            if (value > max || child->getWinner() == id) {
+                max = value;
+                best = moves[i];
+            }
+        }
+        delete child;
+    }
+
+    // 3. Release the moves and leave the value of the last child taken.
+    delete[] moves;
+    state->setEval(minNode ? min : max);
+    return best;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/gamestate.h"
+#include "model/position.h"
+
+// Player: one participant of a game (name, running score, id, computer flag,
+// brain size) and the two move searches that choose the computer's move.
+//
+// Ownership: created with new by the caller; an Engine that is handed the
+// player owns and deletes it from then on. The player owns its own copy of
+// its name: getName() lends that copy, valid until the next setName or the
+// player's destruction. A player is never copied.
+//
+// The searches read only id and brainsize. They look brainsize plies ahead
+// (a brain size below 0 acts as 0) and know the game only through the
+// GameState interface. Both work on copies made with duplicate(), so the
+// searched state keeps its board; its eval is overwritten with the value the
+// search chose, and whatever isFinal, getAllowedMoves and evaluate record in
+// it (winner, game over) stays. Each node holds one move array and at most one
+// child at a time, and releases both before it returns.
+//
+// Roles: the state searched for is depth 0. At even depth the player (id)
+// moves and the node maximises; at odd depth the opponent (!id) moves and the
+// node minimises. Every evaluate and isFinal gets (id, !id), at every depth.
+class Player {
+public:
+    explicit Player(int id);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void setID(int value);
+    int getID() const;
+    void setAI(bool value);
+    bool getAI() const;
+    void setBrainsize(int value);
+    int getBrainsize() const;
+
+    // Stores a fresh copy of the text and releases the copy held before;
+    // null releases the name. Passing getName() itself keeps the same text.
+    void setName(const char* value);
+    char* getName() const;
+
+    void incrementScore(long amount);
+    long getScore() const;
+    void resetScore();
+
+    // The computer's move: getMoveAlphaBeta(state, -100000, 100000, 0).
+    Position getMove(GameState* state);
+
+    // Depth-limited alpha-beta. Moves are tried in the order of
+    // getAllowedMoves while alpha < beta; a bound changes only on a strictly
+    // better child, and the loop stops after such a child when it is a
+    // cut-off or a win for the node's mover. The node stores alpha (max node)
+    // or beta (min node) with setEval and returns the last move that improved
+    // its bound, as performMove left it in the move array; (0, 0) at a leaf
+    // or when no move improved the bound.
+    Position getMoveAlphaBeta(GameState* state, long alpha, long beta, int depth);
+
+    // Plain depth-limited minimax: every move is searched. A child is taken
+    // when it is strictly better, or else when the node's mover has won in it;
+    // the node stores the value of the last child taken (the start value
+    // -1000000 or 1000000 when none was) and returns that child's move.
+    Position getMoveMinimax(GameState* state, int depth);
+
+private:
+    char* name;
+    long score;
+    int id;
+    bool ai;
+    int brainsize;
+};
