@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang-format-14
+    cmake ninja-build g++ clang-format-14 pkgconf
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev librapidcheck-dev
 )
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Checks twoply the way a consumer meets it. Builds the library alone (no
+# tests, front end or benchmarks), installs it into a fresh temporary prefix,
+# then builds examples/selfplay four ways and runs each build:
+#   1. find_package against the install      3. add_subdirectory of this tree
+#   2. pkg-config against the install        4. FetchContent of this tree
+# Warnings are errors in every build. All four must print the same game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+example=$root/examples/selfplay
+flags="-Wall -Wextra -Wpedantic -Werror"
+
+bash scripts/setup.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+fail() {
+    echo "check-package: $*" >&2
+    exit 1
+}
+
+# Runs one build of the example; its output must end in a result and match
+# the first build's output.
+expected=""
+run() {
+    local way=$1 program=$2 output
+    output=$("$program") || fail "$way: selfplay failed"
+    tail -n 1 <<<"$output" | grep -qE '(wins|a draw) after [0-9]+ moves$' ||
+        fail "$way: no result in the output:"$'\n'"$output"
+    if [ -z "$expected" ]; then
+        expected=$output
+        echo "$output"
+    elif [ "$output" != "$expected" ]; then
+        fail "$way: a different game than the first build"
+    fi
+    echo "check-package: $way ok"
+}
+
+# Configures and builds the example with CMake; extra arguments go to cmake.
+cmake_example() {
+    local build=$1
+    shift
+    cmake -S "$example" -B "$build" -G Ninja -DCMAKE_CXX_FLAGS="$flags" "$@" >/dev/null
+    cmake --build "$build" >/dev/null
+}
+
+# 0. The library alone, installed into the fresh prefix.
+cmake -S . -B "$work/twoply" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWOPLY_WERROR=ON \
+    -DTWOPLY_BUILD_TESTS=OFF -DTWOPLY_BUILD_APP=OFF -DTWOPLY_BUILD_BENCH=OFF >/dev/null
+cmake --build "$work/twoply" -j "$(nproc)" >/dev/null
+cmake --install "$work/twoply" --prefix "$prefix" >/dev/null
+
+# 1. find_package, with the package registry out of the way so that only the
+#    fresh prefix can answer.
+cmake_example "$work/package" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+grep -q "^twoply_DIR:PATH=$prefix/" "$work/package/CMakeCache.txt" ||
+    fail "find_package: twoply was not found in $prefix"
+run find_package "$work/package/selfplay"
+
+# 2. pkg-config, the compiler called by hand.
+pcdir=$(dirname "$(find "$prefix" -name twoply.pc -print -quit)")
+[ "$pcdir" != "." ] || fail "pkg-config: no twoply.pc under $prefix"
+cflags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags twoply)
+libs=$(PKG_CONFIG_PATH=$pcdir pkg-config --libs twoply)
+grep -q -- '-fsigned-char' <<<"$cflags" || fail "pkg-config: Cflags lack -fsigned-char"
+# shellcheck disable=SC2086  # the flags are lists of words
+c++ -std=c++17 $flags $cflags "$example/selfplay.cpp" $libs -o "$work/selfplay-pc"
+run pkg-config "$work/selfplay-pc"
+
+# 3 and 4. From the source folder, where twoply is not the top-level project:
+#    nothing but the library may be configured.
+cmake_example "$work/subdirectory" -DTWOPLY_SOURCE_DIR="$root"
+cmake_example "$work/fetch" -DTWOPLY_SOURCE_DIR="$root" -DTWOPLY_FETCH=ON
+for tree in "$work/subdirectory/twoply" "$work/fetch/_deps/twoply-build"; do
+    [ -e "$tree/libtwoply.a" ] || fail "no libtwoply.a in $tree"
+    for part in tests app bench; do
+        [ ! -e "$tree/$part" ] || fail "$tree configures $part/ as a subproject"
+    done
+done
+run add_subdirectory "$work/subdirectory/selfplay"
+run FetchContent "$work/fetch/selfplay"
