@@ -12,7 +12,12 @@
 //
 // performMove claims the empty cell (w, h) for the player and leaves the move
 // as it was; an occupied cell or a coordinate outside 0..2 is refused: false,
-// nothing changes. The state keeps no turn: every move names its player.
+// nothing changes. The state keeps no turn: every move names its player, and
+// a decided state still takes moves into empty cells.
+//
+// getAllowedMoves lists the empty cells in index order (w, then h). As in four
+// in a row, getAllowedCount marks a full board as a draw without looking for
+// lines, so a front end asks isFinal first.
 //
 // The eight lines, always visited in this order (cell indices):
 //   columns 0,1,2 | 3,4,5 | 6,7,8   rows 0,3,6 | 1,4,7 | 2,5,8

@@ -13,7 +13,14 @@
 // A disc dropped into column w falls to the lowest empty cell of that column
 // (the highest h that is empty); performMove writes that cell into the move's
 // h. A column outside 0..6, or a full one, is refused: false, nothing changes.
-// The state keeps no turn: every move names its player.
+// The state keeps no turn: every move names its player, and a decided state
+// still takes discs.
+//
+// getAllowedMoves lists the columns whose top cell is empty, in ascending
+// order, each with h 0 until performMove writes the landing cell into it.
+// getAllowedCount marks a full board as a draw without looking for lines, so
+// a front end asks isFinal first: a last disc that completes a line on a full
+// board is a win only if isFinal (or evaluate) has recorded it.
 //
 // Wins are lines of four cells, the 183 windows, always visited in one order:
 //   1. along the rows:  h = 0..11, then w = 0..3:  (w,h) (w+1,h) (w+2,h) (w+3,h)

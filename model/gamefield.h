@@ -14,6 +14,10 @@
 // grid lives. The third coordinate of setValue/getValue is ignored by both
 // grids of this library; callers pass 0.
 //
+// Range: what happens to a coordinate outside the board is each grid's to
+// say; indices into getData() are the caller's to keep within
+// 0..getLength()-1.
+//
 // Ownership: a game state creates its grid with new and deletes it through
 // this virtual destructor; everyone else only borrows it.
 class GameField {

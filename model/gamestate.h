@@ -38,6 +38,14 @@
 //                      caller releases with delete[].
 //
 // States are copied only through duplicate(), never by value.
+//
+// Ownership: a state owns its grid, from its constructor to its destructor.
+// A state that a front end makes with new, or that duplicate() returns,
+// belongs to that caller until it is handed to Engine::setGameState, and is
+// deleted through this virtual destructor by whoever holds it last. Move arrays belong to the
+// caller of getAllowedMoves. A state given to a search is changed by it (eval,
+// and whatever the search's calls record), so nothing else may use the state
+// while the search runs.
 class GameState {
 public:
     GameState() : winner(-1), eval(0), gameOver(false) {}

@@ -4,7 +4,9 @@
 //   w  the column
 //   h  the cell within the column (for four in a row: 0 the top, 11 the bottom)
 // A plain value class without bounds: the valid ranges are those of the grid
-// the position is meant for, and the caller keeps it there.
+// the position is meant for, and the caller keeps it there. It owns and
+// refers to nothing, so positions are copied freely; move arrays of them come
+// from GameState::getAllowedMoves and are released by the caller.
 //
 // Two quirks callers rely on:
 //   - Position(int, int) takes h FIRST and w SECOND, the reverse of the member

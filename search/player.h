@@ -17,7 +17,9 @@
 // searched state keeps its board; its eval is overwritten with the value the
 // search chose, and whatever isFinal, getAllowedMoves and evaluate record in
 // it (winner, game over) stays. Each node holds one move array and at most one
-// child at a time, and releases both before it returns.
+// child at a time, and releases both before it returns. The searched state is
+// only lent for the call: the player keeps no pointer to it. The caller keeps
+// the id at 0 or 1, so that !id names the opponent.
 //
 // Roles: the state searched for is depth 0. At even depth the player (id)
 // moves and the node maximises; at odd depth the opponent (!id) moves and the
