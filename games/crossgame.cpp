@@ -39,14 +39,15 @@ GameState* CrossGame::duplicate() {
 bool CrossGame::performMove(int player, Position& move) {
     const int w = move.getW();
     const int h = move.getH();
+    // Off the board the grid reads an empty cell and ignores the write, so the
+    // move would pass for played: refuse it here instead.
     if (w < 0 || w >= kWidth || h < 0 || h >= kHeight) {
         return false;
     }
-    char& cell = field->getData()[w * kHeight + h];
-    if (cell != kEmpty) {
+    if (field->getValue(w, h, 0) != kEmpty) {
         return false;
     }
-    cell = static_cast<char>(player);
+    field->setValue(static_cast<char>(player), w, h, 0);
     return true;
 }
 
