@@ -16,7 +16,8 @@
 //
 // Range: what happens to a coordinate outside the board is each grid's to
 // say; indices into getData() are the caller's to keep within
-// 0..getLength()-1.
+// 0..getWidth() * getHeight() - 1. getLength() is the extent of a third axis
+// that neither grid has: it returns 0.
 //
 // Ownership: a game state creates its grid with new and deletes it through
 // this virtual destructor; everyone else only borrows it.
