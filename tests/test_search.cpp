@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scripted_state.h"
+#include "support/search_run.h"
+
+// What both searches share: the leaf rules, tested in the same order, and the
+// handling of copies and move arrays.
+
+namespace {
+
+const Search kSearches[] = {Search::AlphaBeta, Search::Minimax};
+
+}  // namespace
+
+// A leaf is evaluated once, with (id, !id), and yields (0, 0). At the depth
+// limit isFinal is not asked; a finished state is not asked for its moves.
+TEST(SearchLeaves, EvaluateOnceAndReturnNoMove) {
+    struct Case {
+        const char* why;
+        const char* tree;
+        int brain;
+        long eval;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"brain size 0", "(5: 1 2)", 0, 5, {"evaluate r {s} {o}"}},
+        {"a negative brain size acts as 0", "(5: 1 2)", -1, 5, {"evaluate r {s} {o}"}},
+        {"a far negative brain size acts as 0", "(5: 1 2)", -6, 5, {"evaluate r {s} {o}"}},
+        {"a finished state", "(7FW: 1 2)", 2, 7, {"isFinal r {s} {o}", "evaluate r {s} {o}"}},
+        {"a state won by the opponent",
+         "(-7FL: 1 2)",
+         2,
+         -7,
+         {"isFinal r {s} {o}", "evaluate r {s} {o}"}},
+        {"a state without moves",
+         "7",
+         2,
+         7,
+         {"isFinal r {s} {o}", "getAllowedMoves r", "evaluate r {s} {o}"}},
+    };
+    for (Search search : kSearches) {
+        for (const Case& c : cases) {
+            for (int id : {0, 1}) {
+                SCOPED_TRACE(std::string(searchName(search)) + ", " + c.why + ", id " +
+                             std::to_string(id));
+                ScriptTree tree(c.tree, id);
+                Player player(id);
+                player.setBrainsize(c.brain);
+                const Position best =
+                    runSearch(search, player, tree.root(), kRootAlpha, kRootBeta, 0);
+                EXPECT_EQ(tree.calls(), forSearcher(c.calls, id));
+                EXPECT_EQ(moveText(best), "(0,0)");
+                EXPECT_EQ(tree.root()->getEval(), c.eval);
+                EXPECT_TRUE(tree.tidy());
+            }
+        }
+    }
+}
+
+// A finished leaf keeps the winner that isFinal recorded.
+TEST(SearchLeaves, FinishedStateKeepsItsWinner) {
+    for (Search search : kSearches) {
+        for (int id : {0, 1}) {
+            ScriptTree tree("(7FL: 1 2)", id);
+            Player player(id);
+            player.setBrainsize(3);
+            runSearch(search, player, tree.root(), kRootAlpha, kRootBeta, 0);
+            EXPECT_EQ(tree.root()->getWinner(), !id) << searchName(search);
+        }
+    }
+}
+
+// Each node holds one child at a time and releases it, and its move array,
+// before it returns: along the line being searched at most brainsize copies
+// are alive, and none is left afterwards.
+TEST(SearchCopies, OneChildPerPlyAndEverythingReleased) {
+    for (Search search : kSearches) {
+        for (int brain : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(searchName(search)) + ", brain " + std::to_string(brain));
+            ScriptTree tree("(((1 2) (3 4)) ((5 6) (7 8)))");
+            Player player(0);
+            player.setBrainsize(brain);
+            runSearch(search, player, tree.root(), kRootAlpha, kRootBeta, 0);
+            EXPECT_EQ(tree.mostLiveCopies(), brain);
+            EXPECT_TRUE(tree.tidy());
+            EXPECT_EQ(tree.callsOf("delete[]").size(), tree.callsOf("getAllowedMoves").size());
+        }
+    }
+}
