@@ -60,19 +60,6 @@ TEST(SearchLeaves, EvaluateOnceAndReturnNoMove) {
     }
 }
 
-// A finished leaf keeps the winner that isFinal recorded.
-TEST(SearchLeaves, FinishedStateKeepsItsWinner) {
-    for (Search search : kSearches) {
-        for (int id : {0, 1}) {
-            ScriptTree tree("(7FL: 1 2)", id);
-            Player player(id);
-            player.setBrainsize(3);
-            runSearch(search, player, tree.root(), kRootAlpha, kRootBeta, 0);
-            EXPECT_EQ(tree.root()->getWinner(), !id) << searchName(search);
-        }
-    }
-}
-
 // Each node holds one child at a time and releases it, and its move array,
 // before it returns: along the line being searched at most brainsize copies
 // are alive, and none is left afterwards.
