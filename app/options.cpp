@@ -1,0 +1,180 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+
+#ifndef TWOPLY_VERSION
+#error "TWOPLY_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+// Measured in a Release build: a whole game of four in a row played by the
+// computer against itself took at most 0.24 s per move with alpha-beta at
+// brain 8 (brain 9: up to 2.3 s), and at most 0.72 s with minimax at brain 7.
+const int kFourAlphaBetaBrain = 8;
+const int kFourMinimaxBrain = 7;
+// The whole game: every move of tic-tac-toe searched to its end.
+const int kTicTacToeBrain = 9;
+
+const int kMaxGames = 1000000;
+
+const char* const kFooter =
+    "X moves first in every game; in a match the first player starts the odd games and the\n"
+    "second player the even ones. At a human's turn type a column (1..7) or a cell (1..9,\n"
+    "row by row from the top left), u to undo back to your previous turn, h for a hint,\n"
+    "q to quit.\n"
+    "Exit codes: 0 the game or match finished (or q was typed), 1 the input ended before\n"
+    "the game did, 2 a usage error or an invalid --moves string.";
+
+std::string defaultName(const Options& options, int side) {
+    const bool computer = options.computer[side];
+    if (computer == options.computer[1 - side]) {
+        return std::string(computer ? "Computer " : "Player ") + std::to_string(side + 1);
+    }
+    return computer ? "Computer" : "You";
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string brainHelp() {
+    return "Plies both computers look ahead (default: " + std::to_string(kFourAlphaBetaBrain) +
+           " for four, " + std::to_string(kFourMinimaxBrain) + " with minimax; " +
+           std::to_string(kTicTacToeBrain) + " for tictactoe)";
+}
+
+template <class Value>
+std::vector<std::string> keysOf(const std::map<std::string, Value>& words) {
+    std::vector<std::string> keys;
+    for (const auto& entry : words) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+}  // namespace
+
+int defaultBrain(GameKind game, SearchKind search) {
+    if (game == GameKind::TicTacToe) {
+        return kTicTacToeBrain;
+    }
+    return search == SearchKind::AlphaBeta ? kFourAlphaBetaBrain : kFourMinimaxBrain;
+}
+
+const char* programVersion() {
+    return TWOPLY_VERSION;
+}
+
+OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& options,
+                            std::ostream& out, std::ostream& err) {
+    CLI::App app(
+        "Play four in a row or tic-tac-toe in the terminal, against the computer,\n"
+        "computer against computer, or human against human.",
+        "twoply");
+    app.footer(kFooter);
+    app.set_version_flag("--version", std::string("twoply ") + programVersion());
+
+    const std::map<std::string, GameKind> games{{"four", GameKind::Four},
+                                                {"tictactoe", GameKind::TicTacToe}};
+    const std::map<std::string, bool> sides{{"human", false}, {"computer", true}};
+    const std::map<std::string, SearchKind> searches{{"alphabeta", SearchKind::AlphaBeta},
+                                                     {"minimax", SearchKind::Minimax}};
+    const std::map<std::string, ColorMode> colors{
+        {"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}};
+
+    Options parsed;
+    std::string game = "four";
+    std::string first = "human";
+    std::string second = "computer";
+    std::string search = "alphabeta";
+    std::string color = "auto";
+    int brain = 0;
+    int brain1 = 0;
+    int brain2 = 0;
+    app.add_option("game", game, "The game: four (four in a row) or tictactoe")
+        ->check(CLI::IsMember(keysOf(games)))
+        ->capture_default_str();
+    app.add_option("--first", first, "Who plays first")
+        ->check(CLI::IsMember(keysOf(sides)))
+        ->capture_default_str();
+    app.add_option("--second", second, "Who plays second")
+        ->check(CLI::IsMember(keysOf(sides)))
+        ->capture_default_str();
+    const CLI::Range brains(1, kMaxBrain);
+    CLI::Option* brainOption = app.add_option("--brain", brain, brainHelp())->check(brains);
+    CLI::Option* brain1Option =
+        app.add_option("--brain1", brain1, "Brain size of the first player")->check(brains);
+    CLI::Option* brain2Option =
+        app.add_option("--brain2", brain2, "Brain size of the second player")->check(brains);
+    app.add_option("--search", search, "The computer's search")
+        ->check(CLI::IsMember(keysOf(searches)))
+        ->capture_default_str();
+    app.add_option("--name1", parsed.name[0], "Name of the first player");
+    app.add_option("--name2", parsed.name[1], "Name of the second player");
+    app.add_option("--games", parsed.games,
+                   "A match of N games; the starting side alternates and the score is kept")
+        ->check(CLI::Range(1, kMaxGames))
+        ->capture_default_str();
+    app.add_option("--moves", parsed.moves,
+                   "Start from the moves already played: four in a row as columns 1..7\n"
+                   "(e.g. 4453), tic-tac-toe as cells 1..9 row by row from the top left");
+    app.add_option("--color", color,
+                   "Colours: auto (only on a terminal, and not when NO_COLOR is set),\n"
+                   "always or never")
+        ->check(CLI::IsMember(keysOf(colors)))
+        ->capture_default_str();
+    app.add_flag("--quiet", parsed.quiet, "Print only the result line and the record");
+    app.add_flag("--analyze", parsed.analyze,
+                 "Instead of playing, print the score of every move of the side to move\n"
+                 "in the --moves position, and mark the move the computer plays");
+
+    // CLI11 wants a C-style argv; it does not keep the pointers after parse.
+    std::vector<const char*> argv{"twoply"};
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    OptionsOutcome outcome;
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return outcome;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return outcome;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        return outcome;
+    } catch (const CLI::ParseError& error) {
+        err << "twoply: " << oneLine(error.what()) << " (see twoply --help)\n";
+        outcome.exitCode = kUsageExit;
+        return outcome;
+    }
+
+    parsed.game = games.at(game);
+    parsed.computer[0] = sides.at(first);
+    parsed.computer[1] = sides.at(second);
+    parsed.search = searches.at(search);
+    parsed.color = colors.at(color);
+    const int shared = brainOption->count() > 0 ? brain : defaultBrain(parsed.game, parsed.search);
+    parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
+    parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
+    for (int side = 0; side < 2; ++side) {
+        if (parsed.name[side].empty()) {
+            parsed.name[side] = defaultName(parsed, side);
+        }
+    }
+    options = parsed;
+    outcome.run = true;
+    return outcome;
+}

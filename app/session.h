@@ -1,0 +1,28 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The whole `twoply` program behind main(): options, the --moves check, and
+// the games or the analysis, reading a human's lines from `in` and writing
+// the boards, prompts and results to `out` and faults to `err`. Keeps no
+// state between calls, so tests can run it in-process as often as they like.
+
+// What the program knows of where it runs; main() fills it from the real
+// streams and environment, tests fill it as they need.
+struct Terminal {
+    bool outputIsTerminal = false;  // colour (under --color auto) and the activity indicator
+    bool inputIsTerminal = false;   // when false, typed lines are echoed after the prompt
+    bool noColor = false;           // NO_COLOR is set: no colour under --color auto
+};
+
+// Exit codes besides kUsageExit (options.h).
+const int kFinishedExit = 0;    // every game finished, the analysis printed, or q typed
+const int kInputEndedExit = 1;  // the input ended while a human was to move
+const int kInternalExit = 3;    // the search returned a move the game refuses
+
+// Runs the program on the arguments after its name; returns the exit code.
+int runTwoply(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+              std::ostream& err, const Terminal& terminal);
