@@ -1,0 +1,106 @@
+#include "program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+// A private folder for the three files of one run, removed with them.
+class Scratch {
+public:
+    Scratch() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/twoply-run-XXXXXX";
+        if (mkdtemp(&pattern[0]) == nullptr) {
+            throw std::runtime_error("cannot make a scratch folder");
+        }
+        folder = pattern;
+    }
+    ~Scratch() {
+        for (const char* name : {"/in", "/out", "/err"}) {
+            unlink((folder + name).c_str());
+        }
+        rmdir(folder.c_str());
+    }
+    std::string path(const char* name) const { return folder + "/" + name; }
+
+private:
+    std::string folder;
+};
+
+}  // namespace
+
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& input) {
+    Scratch scratch;
+    writeFile(scratch.path("in"), input);
+
+    std::vector<std::string> words{TWOPLY_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(&word[0]);
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, scratch.path("in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, scratch.path("out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, scratch.path("err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+        throw std::runtime_error(std::string("cannot start ") + TWOPLY_PROGRAM);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(scratch.path("out"));
+    run.err = readFile(scratch.path("err"));
+    return run;
+}
+
+std::string lineAfter(const std::string& output, const std::string& prefix) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            return line.substr(prefix.size());
+        }
+    }
+    return std::string();
+}
+
+int lineCount(const std::string& text) {
+    int count = 0;
+    for (char c : text) {
+        count += c == '\n' ? 1 : 0;
+    }
+    return count;
+}

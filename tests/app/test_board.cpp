@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/board.h"
+#include "app/moves.h"
+
+namespace {
+
+// Plays the moves (X first, as player `firstMover`) and draws the board with
+// the last move marked.
+std::string drawn(GameKind kind, const std::string& moves, int firstMover, bool color) {
+    std::unique_ptr<GameState> state(newGameState(kind));
+    BoardStyle style;
+    style.color = color;
+    style.firstMover = firstMover;
+    int mover = firstMover;
+    for (int number : parseMoves(kind, moves).moves) {
+        EXPECT_TRUE(playMove(kind, *state, mover, number, &style.last));
+        style.hasLast = true;
+        mover = opponentOf(mover);
+    }
+    return drawBoard(kind, *state, style);
+}
+
+std::string withoutEscapes(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\033') {
+            i = text.find('m', i);
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+const char* const kFourAfter4453 =
+    " 1  2  3  4  5  6  7\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  .  .  .  .\n"
+    " .  .  .  O  .  .  .\n"
+    " .  . [O] X  X  .  .\n";
+
+const char* const kCrossAfter519 =
+    " O | 2 | 3\n"
+    "---+---+---\n"
+    " 4 | X | 6\n"
+    "---+---+---\n"
+    " 7 | 8 |[X]\n";
+
+}  // namespace
+
+// X is whoever moved first, whatever its id; the last move is bracketed.
+TEST(Board, PicturesShowLettersFreeCellsAndTheLastMove) {
+    struct Case {
+        GameKind kind;
+        std::string moves;
+        int firstMover;
+        std::string picture;
+    };
+    const std::vector<Case> cases = {
+        {GameKind::Four, "4453", 0, kFourAfter4453},
+        {GameKind::Four, "4453", 1, kFourAfter4453},
+        {GameKind::TicTacToe, "519", 0, kCrossAfter519},
+        {GameKind::TicTacToe, "519", 1, kCrossAfter519},
+        {GameKind::TicTacToe, "", 0,
+         " 1 | 2 | 3\n"
+         "---+---+---\n"
+         " 4 | 5 | 6\n"
+         "---+---+---\n"
+         " 7 | 8 | 9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(gameWord(c.kind)) + " after '" + c.moves + "', X is player " +
+                     std::to_string(c.firstMover));
+        const std::string plain = drawn(c.kind, c.moves, c.firstMover, false);
+        EXPECT_EQ(plain, c.picture) << "drawn:\n" << plain;
+        // Colour adds escapes around the letters and changes nothing else.
+        const std::string coloured = drawn(c.kind, c.moves, c.firstMover, true);
+        EXPECT_EQ(withoutEscapes(coloured), c.picture) << "drawn:\n" << coloured;
+        EXPECT_EQ(plain.find('\033'), std::string::npos);
+        if (!c.moves.empty()) {
+            EXPECT_NE(coloured.find('\033'), std::string::npos);
+        }
+    }
+}
+
+TEST(Board, TheTwoSidesGetDifferentColours) {
+    EXPECT_EQ(sideTag(0, 0, false), "X");
+    EXPECT_EQ(sideTag(1, 0, false), "O");
+    EXPECT_EQ(sideTag(0, 1, false), "O");
+    EXPECT_NE(sideTag(0, 0, true), sideTag(1, 0, true));
+    EXPECT_EQ(withoutEscapes(sideTag(1, 0, true)), "O");
+}

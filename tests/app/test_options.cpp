@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "app/options.h"
+
+namespace {
+
+struct Parsed {
+    OptionsOutcome outcome;
+    Options options;
+    std::string out;
+    std::string err;
+};
+
+Parsed parse(const std::vector<std::string>& args) {
+    Parsed parsed;
+    std::ostringstream out;
+    std::ostringstream err;
+    parsed.outcome = parseOptions(args, parsed.options, out, err);
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) {
+        text += " '" + arg + "'";
+    }
+    return text;
+}
+
+const int kFourBrain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
+
+}  // namespace
+
+// Every default is filled in, and options that overlap resolve the same way
+// whatever their order.
+TEST(Options, AcceptedCommandLinesFillEveryValue) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(const Options&)> check;
+    };
+    const std::vector<Case> cases = {
+        {{},
+         [](const Options& o) {
+             EXPECT_EQ(o.game, GameKind::Four);
+             EXPECT_FALSE(o.computer[0]);
+             EXPECT_TRUE(o.computer[1]);
+             EXPECT_EQ(o.brain[0], kFourBrain);
+             EXPECT_EQ(o.brain[1], kFourBrain);
+             EXPECT_EQ(o.name[0], "You");
+             EXPECT_EQ(o.name[1], "Computer");
+             EXPECT_EQ(o.search, SearchKind::AlphaBeta);
+             EXPECT_EQ(o.games, 1);
+             EXPECT_EQ(o.moves, "");
+             EXPECT_EQ(o.color, ColorMode::Auto);
+             EXPECT_FALSE(o.quiet);
+             EXPECT_FALSE(o.analyze);
+         }},
+        // Tic-tac-toe is searched to its end by default: 9 plies.
+        {{"tictactoe"},
+         [](const Options& o) {
+             EXPECT_EQ(o.game, GameKind::TicTacToe);
+             EXPECT_EQ(o.brain[0], 9);
+             EXPECT_EQ(o.brain[1], 9);
+         }},
+        {{"four", "--search", "minimax"},
+         [](const Options& o) {
+             EXPECT_EQ(o.search, SearchKind::Minimax);
+             EXPECT_EQ(o.brain[0], defaultBrain(GameKind::Four, SearchKind::Minimax));
+             EXPECT_LT(o.brain[0], kFourBrain);
+         }},
+        {{"--brain2", "3", "--brain", "5"},
+         [](const Options& o) {
+             EXPECT_EQ(o.brain[0], 5);
+             EXPECT_EQ(o.brain[1], 3);
+         }},
+        {{"--brain1", "2"},
+         [](const Options& o) {
+             EXPECT_EQ(o.brain[0], 2);
+             EXPECT_EQ(o.brain[1], kFourBrain);
+         }},
+        {{"--first", "computer", "--second", "computer"},
+         [](const Options& o) {
+             EXPECT_TRUE(o.computer[0]);
+             EXPECT_TRUE(o.computer[1]);
+             EXPECT_EQ(o.name[0], "Computer 1");
+             EXPECT_EQ(o.name[1], "Computer 2");
+         }},
+        {{"--second", "human", "--name2", "Bea"},
+         [](const Options& o) {
+             EXPECT_FALSE(o.computer[1]);
+             EXPECT_EQ(o.name[0], "Player 1");
+             EXPECT_EQ(o.name[1], "Bea");
+         }},
+        {{"--first", "computer", "--second", "human", "--name1", "Deep Thought"},
+         [](const Options& o) {
+             EXPECT_EQ(o.name[0], "Deep Thought");
+             EXPECT_EQ(o.name[1], "You");
+         }},
+        {{"tictactoe", "--games", "3", "--moves", "519", "--color", "never", "--quiet",
+          "--analyze"},
+         [](const Options& o) {
+             EXPECT_EQ(o.games, 3);
+             EXPECT_EQ(o.moves, "519");
+             EXPECT_EQ(o.color, ColorMode::Never);
+             EXPECT_TRUE(o.quiet);
+             EXPECT_TRUE(o.analyze);
+         }},
+        {{"--color", "always"}, [](const Options& o) { EXPECT_EQ(o.color, ColorMode::Always); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("twoply" + joined(c.args));
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.outcome.run) << parsed.err;
+        EXPECT_EQ(parsed.out, "");
+        EXPECT_EQ(parsed.err, "");
+        c.check(parsed.options);
+    }
+}
+
+// A usage error is one line on the error stream naming the option, exit
+// code 2, and nothing on the output.
+TEST(Options, UsageErrorsAreOneLineAndExitTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // what the line must mention
+    };
+    const std::vector<Case> cases = {
+        {{"chess"}, "chess"},
+        {{"four", "tictactoe"}, "tictactoe"},
+        {{"--first", "robot"}, "--first"},
+        {{"--second", ""}, "--second"},
+        {{"--brain", "0"}, "--brain"},
+        {{"--brain", "21"}, "--brain"},
+        {{"--brain1", "x"}, "--brain1"},
+        {{"--brain2", "-3"}, "--brain2"},
+        {{"--search", "greedy"}, "--search"},
+        {{"--games", "0"}, "--games"},
+        {{"--color", "sometimes"}, "--color"},
+        {{"--moves"}, "--moves"},
+        {{"--games", "2x"}, "--games"},
+        {{"--undo"}, "--undo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("twoply" + joined(c.args));
+        const Parsed parsed = parse(c.args);
+        EXPECT_FALSE(parsed.outcome.run);
+        EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
+        EXPECT_EQ(parsed.out, "");
+        EXPECT_EQ(parsed.err.rfind("twoply: ", 0), 0u) << parsed.err;
+        EXPECT_EQ(parsed.err.find('\n'), parsed.err.size() - 1) << parsed.err;
+        EXPECT_NE(parsed.err.find(c.named), std::string::npos) << parsed.err;
+    }
+}
+
+TEST(Options, HelpAndVersionPrintAndStopWithZero) {
+    const Parsed help = parse({"--help"});
+    EXPECT_FALSE(help.outcome.run);
+    EXPECT_EQ(help.outcome.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: twoply"), std::string::npos);
+    for (const char* option : {"--first", "--brain1", "--moves", "--analyze", "--games"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+
+    const Parsed version = parse({"--version"});
+    EXPECT_FALSE(version.outcome.run);
+    EXPECT_EQ(version.outcome.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("twoply ") + TWOPLY_EXPECTED_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+}

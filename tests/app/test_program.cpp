@@ -1,0 +1,244 @@
+// The real twoply program, driven through its standard input.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "games/dropgame.h"
+#include "program.h"
+#include "search/player.h"
+
+namespace {
+
+std::string lines(const std::vector<std::string>& typed) {
+    std::string text;
+    for (const std::string& line : typed) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Expects the fragments to appear in the output in this order.
+void expectInOrder(const std::string& output, const std::vector<std::string>& fragments) {
+    std::size_t from = 0;
+    for (const std::string& fragment : fragments) {
+        const std::size_t found = output.find(fragment, from);
+        ASSERT_NE(found, std::string::npos)
+            << "missing, or out of order: \"" << fragment << "\"\nin:\n"
+            << output.substr(from);
+        from = found + fragment.size();
+    }
+}
+
+// "X (Computer 1) wins after 23 moves." -> "X wins after 23 moves.": which
+// side won and when, without the names the options gave the players.
+std::string resultOf(const std::string& output) {
+    const std::string result = lineAfter(output, "Result: ");
+    return std::regex_replace(result, std::regex(" \\([^)]*\\)"), "");
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The rows of an analysis table: move number -> score, and the marked move.
+struct Table {
+    std::map<int, long> scores;
+    int marked = 0;
+};
+
+Table tableOf(const std::string& output) {
+    Table table;
+    std::istringstream in(output.substr(output.find("score (positive favours")));
+    std::string line;
+    std::getline(in, line);
+    const std::regex row("(\\*| ) +([0-9]) +(-?[0-9]+).*");
+    std::smatch match;
+    while (std::getline(in, line) && std::regex_match(line, match, row)) {
+        const int number = std::stoi(match[2]);
+        table.scores[number] = std::stol(match[3]);
+        if (match[1] == "*") {
+            table.marked = number;
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+// Bad inputs, a full column, a taken cell, an undo and a hint, each answered
+// with its line and the same prompt again, and each game ends in a win.
+TEST(Program, ScriptedHumanGamesEndInAWin) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> typed;
+        std::vector<std::string> expected;  // in this order
+    };
+    const std::vector<Case> cases = {
+        {{"four", "--second", "human", "--brain", "3"},
+         {"hello", "8", "",  "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1",
+          "1",  // the column is full now
+          "u",     "2", "3", "2", "3", "2", "3", "h", "2"},
+         {"'hello' is not a move", "There is no column 8", "Nothing typed",
+          "Column 1 is full: choose another column.", "Took back the last 2 moves.",
+          // X has three in column 2: the hint is the winning drop.
+          "Hint: column 2", "Result: X (Player 1) wins after 17 moves.",
+          "replay: twoply four --moves 11111111112323232"}},
+        {{"tictactoe"},
+         {"1", "5", "2", "h", "u", "2", "9"},
+         {"O (Computer) plays cell 5", "Cell 5 is taken: choose a free cell.",
+          "O (Computer) plays cell 3",
+          // O threatens 3-5-7: the hint blocks it.
+          "Hint: cell 7", "Took back the last 2 moves.", "O (Computer) plays cell 3",
+          "O (Computer) plays cell 7", "Result: O (Computer) wins after 6 moves.",
+          "replay: twoply tictactoe --moves 152397"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const ProgramRun run = runProgram(c.args, lines(c.typed));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        expectInOrder(run.out, c.expected);
+        // Nothing is asked once the game is over.
+        EXPECT_EQ(run.out.find("your", run.out.find("Result: ")), std::string::npos);
+    }
+}
+
+// The record printed after a computer game replays, as a finished --moves
+// position, to the same result, and reads no input doing so.
+TEST(Program, ComputerGamesReplayToTheSameResult) {
+    const std::vector<std::vector<std::string>> games = {
+        {"tictactoe"},
+        {"tictactoe", "--search", "minimax", "--brain1", "2"},
+        {"four", "--brain", "3"},
+        {"four", "--search", "minimax", "--brain1", "2", "--brain2", "3"},
+    };
+    for (std::vector<std::string> args : games) {
+        args.insert(args.end(), {"--first", "computer", "--second", "computer", "--quiet"});
+        const std::string shown = ::testing::PrintToString(args);
+        SCOPED_TRACE(shown);
+        const ProgramRun played = runProgram(args);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_EQ(lineCount(played.out), 2) << played.out;
+        const std::string result = resultOf(played.out);
+        ASSERT_TRUE(
+            std::regex_match(result, std::regex("(X wins|O wins|draw) after [0-9]+ moves\\.")))
+            << played.out;
+
+        std::vector<std::string> replay = wordsOf(lineAfter(played.out, "replay: twoply "));
+        ASSERT_EQ(replay.size(), 3u) << played.out;
+        const ProgramRun replayed = runProgram(replay);
+        EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+        EXPECT_EQ(resultOf(replayed.out), result) << replayed.out;
+        EXPECT_EQ(lineAfter(replayed.out, "replay: "), lineAfter(played.out, "replay: "));
+    }
+}
+
+// A match alternates the starting side and keeps the running score.
+TEST(Program, MatchesKeepTheScore) {
+    const ProgramRun drawn = runProgram(
+        {"tictactoe", "--first", "computer", "--second", "computer", "--games", "2", "--quiet"});
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    expectInOrder(drawn.out,
+                  {"Result: draw after 9 moves.",
+                   "replay: ", "Score after 1 of 2 games: Computer 1 0, Computer 2 0, draws 1",
+                   "Result: draw after 9 moves.",
+                   "replay: ", "Score after 2 of 2 games: Computer 1 0, Computer 2 0, draws 2"});
+
+    // Brain 1 against brain 3 at four in a row: the deeper side wins both
+    // games, once as X and once as O.
+    const ProgramRun won = runProgram({"four", "--first", "computer", "--second", "computer",
+                                       "--brain1", "1", "--brain2", "3", "--games", "2", "--quiet",
+                                       "--name1", "Shallow", "--name2", "Deep"});
+    EXPECT_EQ(won.exitCode, 0) << won.err;
+    expectInOrder(won.out,
+                  {"Result: O (Deep) wins", "Score after 1 of 2 games: Shallow 0, Deep 1",
+                   "Result: X (Deep) wins", "Score after 2 of 2 games: Shallow 0, Deep 2"});
+}
+
+TEST(Program, ExitCodesAndTheirMessages) {
+    const std::string noise("\x1b[2J\x01\xff\xfe\n\n   \t\n\x7f\x00zz\n", 19);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string out;  // a fragment of the output, or ""
+        std::string err;  // a fragment of the error line, or "" for no error output
+    };
+    const std::vector<Case> cases = {
+        {{"--moves", "44x"}, "", 2, "", "--moves: bad character 'x' at position 3"},
+        {{"--moves", "1111111111111"}, "", 2, "", "column 1 is full at position 13"},
+        {{"tictactoe", "--moves", "55"}, "", 2, "", "cell 5 is already taken at position 2"},
+        {{"--moves", "12121213"}, "", 2, "", "after the game has ended at position 8"},
+        {{"--brain", "0"}, "", 2, "", "--brain"},
+        {{"checkers"}, "", 2, "", "checkers"},
+        // A finished position shows its board and result and asks nothing.
+        {{"--moves", "1212121"},
+         "",
+         0,
+         "[X] .  .  .  .  .  .\n X  O",
+         "Result: X (You) wins after 7 moves."},
+        // The last move completes a line on a full board: a win, not a draw.
+        {{"tictactoe", "--moves", "123456879"}, "", 0, "Result: X (You) wins after 9 moves.", ""},
+        {{"tictactoe", "--moves", "123547869"}, "", 0, "Result: draw after 9 moves.", ""},
+        {{"tictactoe"}, "q\n", 0, "Quit: the game stops unfinished after 0 moves.", ""},
+        {{"tictactoe"}, "5\n", 1, "continue: twoply tictactoe --moves 51", ""},
+        {{"four", "--second", "human"}, noise, 1, "End of input: the game stops unfinished", ""},
+        {{"--help"}, "", 0, "Usage: twoply", ""},
+        {{"--version"}, "", 0, std::string("twoply ") + TWOPLY_EXPECTED_VERSION + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.args);
+        SCOPED_TRACE(shown);
+        const ProgramRun run = runProgram(c.args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(lineCount(run.err), 1) << run.err;
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+            EXPECT_NE(run.out.find(c.err), std::string::npos) << run.out;
+        }
+    }
+}
+
+// Each move's score is exact: searched alone with the full window, the
+// alpha-beta search agrees with plain minimax wherever no win lies within the
+// horizon, and the marked move is the one getMove plays.
+TEST(Program, AnalysisScoresEveryMoveAndMarksTheComputersMove) {
+    const int brain = 4;
+    const std::vector<std::string> args = {"four", "--analyze", "--brain", std::to_string(brain)};
+    const ProgramRun alphaBeta = runProgram(args);
+    std::vector<std::string> minimaxArgs = args;
+    minimaxArgs.insert(minimaxArgs.end(), {"--search", "minimax"});
+    const ProgramRun minimax = runProgram(minimaxArgs);
+    ASSERT_EQ(alphaBeta.exitCode, 0) << alphaBeta.err;
+    ASSERT_EQ(minimax.exitCode, 0) << minimax.err;
+
+    const Table table = tableOf(alphaBeta.out);
+    EXPECT_EQ(table.scores.size(), 7u) << alphaBeta.out;
+    EXPECT_EQ(table.scores, tableOf(minimax.out).scores) << alphaBeta.out << minimax.out;
+    Player player(0);
+    player.setBrainsize(brain);
+    DropGame empty;
+    EXPECT_EQ(table.marked, player.getMove(&empty).getW() + 1) << alphaBeta.out;
+
+    // X (cells 1 and 2) can complete the top row at 3.
+    const ProgramRun win = runProgram({"tictactoe", "--moves", "1425", "--analyze"});
+    ASSERT_EQ(win.exitCode, 0) << win.err;
+    const Table winning = tableOf(win.out);
+    EXPECT_EQ(winning.scores.size(), 5u) << win.out;
+    EXPECT_EQ(winning.marked, 3) << win.out;
+    for (const auto& entry : winning.scores) {
+        EXPECT_LE(entry.second, winning.scores.at(3)) << win.out;
+    }
+}
