@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <sstream>
 
+#include "app/session.h"
 #include "games/dropgame.h"
 #include "program.h"
 #include "search/player.h"
@@ -34,8 +34,20 @@ void expectInOrder(const std::string& output, const std::vector<std::string>& fr
 // "X (Computer 1) wins after 23 moves." -> "X wins after 23 moves.": which
 // side won and when, without the names the options gave the players.
 std::string resultOf(const std::string& output) {
-    const std::string result = lineAfter(output, "Result: ");
-    return std::regex_replace(result, std::regex(" \\([^)]*\\)"), "");
+    std::string result = lineAfter(output, "Result: ");
+    const std::size_t open = result.find(" (");
+    if (open != std::string::npos) {
+        result.erase(open, result.find(')', open) + 1 - open);
+    }
+    return result;
+}
+
+bool isResult(const std::string& result) {
+    const std::string tail = " moves.";
+    const bool known = result.rfind("X wins after ", 0) == 0 ||
+                       result.rfind("O wins after ", 0) == 0 || result.rfind("draw after ", 0) == 0;
+    return known && result.size() > tail.size() &&
+           result.compare(result.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::vector<std::string> wordsOf(const std::string& text) {
@@ -54,17 +66,22 @@ struct Table {
     int marked = 0;
 };
 
+// Rows look like "*      3      202   <- the computer's move" or
+// "       4      -15"; the table ends at the first line that is not a row.
 Table tableOf(const std::string& output) {
     Table table;
     std::istringstream in(output.substr(output.find("score (positive favours")));
     std::string line;
     std::getline(in, line);
-    const std::regex row("(\\*| ) +([0-9]) +(-?[0-9]+).*");
-    std::smatch match;
-    while (std::getline(in, line) && std::regex_match(line, match, row)) {
-        const int number = std::stoi(match[2]);
-        table.scores[number] = std::stol(match[3]);
-        if (match[1] == "*") {
+    while (std::getline(in, line) && line.size() > 2 && (line[0] == '*' || line[0] == ' ')) {
+        std::istringstream row(line.substr(1));
+        int number = 0;
+        long score = 0;
+        if (!(row >> number >> score)) {
+            break;
+        }
+        table.scores[number] = score;
+        if (line[0] == '*') {
             table.marked = number;
         }
     }
@@ -128,9 +145,7 @@ TEST(Program, ComputerGamesReplayToTheSameResult) {
         ASSERT_EQ(played.exitCode, 0) << played.err;
         EXPECT_EQ(lineCount(played.out), 2) << played.out;
         const std::string result = resultOf(played.out);
-        ASSERT_TRUE(
-            std::regex_match(result, std::regex("(X wins|O wins|draw) after [0-9]+ moves\\.")))
-            << played.out;
+        ASSERT_TRUE(isResult(result)) << played.out;
 
         std::vector<std::string> replay = wordsOf(lineAfter(played.out, "replay: twoply "));
         ASSERT_EQ(replay.size(), 3u) << played.out;
@@ -240,5 +255,34 @@ TEST(Program, AnalysisScoresEveryMoveAndMarksTheComputersMove) {
     EXPECT_EQ(winning.marked, 3) << win.out;
     for (const auto& entry : winning.scores) {
         EXPECT_LE(entry.second, winning.scores.at(3)) << win.out;
+    }
+}
+
+// --color auto colours only a terminal, and never when NO_COLOR is set;
+// always and never override both.
+TEST(Program, ColourFollowsTheOptionTheTerminalAndNoColor) {
+    struct Case {
+        std::string color;
+        bool terminal;
+        bool noColor;
+        bool coloured;
+    };
+    const std::vector<Case> cases = {
+        {"auto", true, false, true},   {"auto", true, true, false},   {"auto", false, false, false},
+        {"always", false, true, true}, {"never", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("--color " + c.color + (c.terminal ? " on a terminal" : " into a file") +
+                     (c.noColor ? " with NO_COLOR" : ""));
+        Terminal terminal;
+        terminal.outputIsTerminal = c.terminal;
+        terminal.noColor = c.noColor;
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = runTwoply({"tictactoe", "--moves", "123456879", "--color", c.color},
+                                       in, out, err, terminal);
+        EXPECT_EQ(exitCode, 0) << err.str();
+        EXPECT_EQ(out.str().find('\033') != std::string::npos, c.coloured) << out.str();
     }
 }
