@@ -84,24 +84,31 @@ Position Player::getMove(GameState* state) {
     return getMoveAlphaBeta(state, kRootAlpha, kRootBeta, 0);
 }
 
+Position* Player::movesUnlessLeaf(GameState* state, int depth, int& count) {
+    // The leaf tests in their order: the depth limit (isFinal is not asked
+    // there), a finished game, a state without moves. A leaf is evaluated
+    // once; with a count of 0 no array was handed over, so none is released.
+    const int opponent = !id;
+    if (depth >= brainsize || state->isFinal(id, opponent)) {
+        state->evaluate(id, opponent);
+        return nullptr;
+    }
+    Position* moves = state->getAllowedMoves(count);
+    if (count == 0) {
+        state->evaluate(id, opponent);
+        return nullptr;
+    }
+    return moves;
+}
+
 Position Player::getMoveAlphaBeta(GameState* state, long alpha, long beta, int depth) {
     const int opponent = !id;
     Position best;
 
-    // 1. Leaves: the depth limit (isFinal is not asked there), a finished
-    //    game, a state without moves. Each is evaluated once.
-    if (depth >= brainsize) {
-        state->evaluate(id, opponent);
-        return best;
-    }
-    if (state->isFinal(id, opponent)) {
-        state->evaluate(id, opponent);
-        return best;
-    }
+    // 1. A leaf is evaluated and answers (0, 0).
     int count = 0;
-    Position* moves = state->getAllowedMoves(count);
-    if (count == 0) {
-        state->evaluate(id, opponent);
+    Position* moves = movesUnlessLeaf(state, depth, count);
+    if (moves == nullptr) {
         return best;
     }
 
@@ -149,23 +156,14 @@ Position Player::getMoveMinimax(GameState* state, int depth) {
     const int opponent = !id;
     Position best;
 
-    // 1. Leaves, tested in the same order as in the alpha-beta search.
-    if (depth >= brainsize) {
-        state->evaluate(id, opponent);
-        return best;
-    }
-    if (state->isFinal(id, opponent)) {
-        state->evaluate(id, opponent);
+    // 1. A leaf is evaluated and answers (0, 0).
+    int count = 0;
+    Position* moves = movesUnlessLeaf(state, depth, count);
+    if (moves == nullptr) {
         return best;
     }
     long max = kMinimaxMaxStart;
     long min = kMinimaxMinStart;
-    int count = 0;
-    Position* moves = state->getAllowedMoves(count);
-    if (count == 0) {
-        state->evaluate(id, opponent);
-        return best;
-    }
 
     // 2. Search every move. A child is taken when strictly better, or else
     //    when the node's mover has won in it, whatever its value.

@@ -66,6 +66,11 @@ public:
     Position getMoveMinimax(GameState* state, int depth);
 
 private:
+    // The leaf tests both searches share. Evaluates a leaf and returns null;
+    // otherwise returns the node's move array (owned by the caller) and its
+    // count.
+    Position* movesUnlessLeaf(GameState* state, int depth, int& count);
+
     char* name;
     long score;
     int id;
