@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what the browser page needs beyond the C++ build, only what is
+# missing: Emscripten (compiles the library to WebAssembly), Chromium and its
+# driver (the browser the page's tests drive), and the npm packages of web/
+# (playwright-core, exactly as web/package-lock.json records it). Run as root
+# or with sudo available. The C++ test suite does not need any of this.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(emscripten chromium chromium-driver)
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "twoply web setup: installing ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# npm ci again only when the lock file changed since the last install.
+stamp=web/node_modules/.twoply-lock
+if ! cmp -s web/package-lock.json "$stamp"; then
+    echo "twoply web setup: npm ci in web/"
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+    cp web/package-lock.json "$stamp"
+fi
