@@ -51,7 +51,7 @@ case "$command" in
         mkdir -p build/web/artifacts
         # Each file starts its own browser; one at a time keeps the timing
         # of the 2-core machines calm.
-        node --test --test-concurrency=1 web/test/
+        node --test --test-concurrency=1 web/test/*.test.mjs
         ;;
     *)
         echo "usage: bash scripts/web.sh build | serve [PORT] | test" >&2
