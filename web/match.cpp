@@ -8,6 +8,10 @@ namespace {
 const int kPlayers = 2;
 const int kNoResult = -1;
 
+// Every move is one digit: a column 1..7 or a cell 1..9.
+const int kFirstMove = 1;
+const int kLastMove = 9;
+
 // The root window of the analysis searches, the one getMove opens.
 const long kFullAlpha = -100000;
 const long kFullBeta = 100000;
@@ -49,7 +53,7 @@ void Match::reset() {
 }
 
 bool Match::play(int move) {
-    if (move < 1 || move > 9 || getResult() != kNoResult) {
+    if (move < kFirstMove || move > kLastMove || getResult() != kNoResult) {
         return false;
     }
     Position position = toPosition(move);
