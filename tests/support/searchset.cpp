@@ -1,0 +1,195 @@
+#include "support/searchset.h"
+
+#include <cstring>
+
+#include "games/crossgame.h"
+#include "games/dropgame.h"
+#include "games/dropscan.h"
+#include "search/player.h"
+
+// Four in a row: the empty board, an opening, two positions of the early
+// middle game, a middle game of 20 discs and a late one of 30, none of them
+// won; minimax looks at three of them. Tic-tac-toe: the empty board searched
+// to the end by both searches.
+const char* const kDropEarly = "4453";
+const char* const kDropMiddle = "42377665371246757474";
+const char* const kDropLate = "357655367145171714327164521175";
+
+const FixedSearch kFixedSearches[] = {
+    {"drop/empty/alphabeta8", GameKind::Drop, "", SearchKind::AlphaBeta, 8},
+    {"drop/early/alphabeta8", GameKind::Drop, kDropEarly, SearchKind::AlphaBeta, 8},
+    {"drop/44345536/alphabeta8", GameKind::Drop, "44345536", SearchKind::AlphaBeta, 8},
+    {"drop/3443224516/alphabeta8", GameKind::Drop, "3443224516", SearchKind::AlphaBeta, 8},
+    {"drop/middle/alphabeta8", GameKind::Drop, kDropMiddle, SearchKind::AlphaBeta, 8},
+    {"drop/late/alphabeta8", GameKind::Drop, kDropLate, SearchKind::AlphaBeta, 8},
+    {"drop/empty/minimax6", GameKind::Drop, "", SearchKind::Minimax, 6},
+    {"drop/early/minimax6", GameKind::Drop, kDropEarly, SearchKind::Minimax, 6},
+    {"drop/late/minimax6", GameKind::Drop, kDropLate, SearchKind::Minimax, 6},
+    {"cross/empty/alphabeta9", GameKind::Cross, "", SearchKind::AlphaBeta, 9},
+    {"cross/empty/minimax9", GameKind::Cross, "", SearchKind::Minimax, 9},
+};
+const int kFixedSearchCount = sizeof kFixedSearches / sizeof kFixedSearches[0];
+
+namespace {
+
+const int kDropColumns = DropGrid::kWidth;
+const int kCrossCells = CrossGrid::kSize;
+const int kCrossSide = CrossGrid::kWidth;
+
+// Four in a row with the literal window scans; everything else is DropGame's.
+class PlainDropGame : public DropGame {
+public:
+    GameState* duplicate() override {
+        PlainDropGame* copy = new PlainDropGame();
+        std::memcpy(copy->getField()->getData(), getField()->getData(), DropGrid::kSize);
+        return copy;
+    }
+    long evaluate(int a, int b) override { return evaluatePlain(*this, a, b); }
+    bool isFinal(int a, int b) override { return isFinalPlain(*this, a, b); }
+};
+
+// What the wrappers of one search share.
+struct Counter {
+    long nodes = 0;
+    long live = 0;
+    long peak = 0;
+};
+
+// Wraps a state (owned, deleted with the wrapper) and forwards every
+// operation to it; each wrapper made is one node of the search, and the
+// counter follows how many are alive. duplicate wraps the inner copy, so the
+// search sees wrappers all the way down.
+class CountingState : public GameState {
+public:
+    CountingState(GameState* inner, Counter* counter) : inner(inner), counter(counter) {
+        ++counter->nodes;
+        ++counter->live;
+        if (counter->live > counter->peak) {
+            counter->peak = counter->live;
+        }
+    }
+    ~CountingState() override {
+        --counter->live;
+        delete inner;
+    }
+    CountingState(const CountingState&) = delete;
+    CountingState& operator=(const CountingState&) = delete;
+
+    GameState* duplicate() override { return new CountingState(inner->duplicate(), counter); }
+    bool performMove(int player, Position& move) override {
+        return inner->performMove(player, move);
+    }
+    long evaluate(int a, int b) override { return inner->evaluate(a, b); }
+    bool isGameOver() override { return inner->isGameOver(); }
+    void setGameOver(bool value) override { inner->setGameOver(value); }
+    void setEval(long value) override { inner->setEval(value); }
+    long getEval() override { return inner->getEval(); }
+    bool isFinal(int a, int b) override { return inner->isFinal(a, b); }
+    GameField* getField() override { return inner->getField(); }
+    Position* getAllowedMoves(int& n) override { return inner->getAllowedMoves(n); }
+    int getAllowedCount() override { return inner->getAllowedCount(); }
+    int getWinner() override { return inner->getWinner(); }
+    void setWinner(int value) override { inner->setWinner(value); }
+
+private:
+    GameState* inner;
+    Counter* counter;
+};
+
+GameState* newGame(GameKind game, Scans scans) {
+    if (game == GameKind::Cross) {
+        return new CrossGame();
+    }
+    if (scans == Scans::Plain) {
+        return new PlainDropGame();
+    }
+    return new DropGame();
+}
+
+// The move that a digit of a move string names, or false if it names none.
+bool moveOf(GameKind game, char digit, Position& move) {
+    const int index = digit - '1';
+    const int limit = game == GameKind::Drop ? kDropColumns : kCrossCells;
+    if (index < 0 || index >= limit) {
+        return false;
+    }
+    if (game == GameKind::Drop) {
+        move.setW(index);
+    } else {
+        move.setW(index % kCrossSide);
+        move.setH(index / kCrossSide);
+    }
+    return true;
+}
+
+// FNV-1a, over the bytes of each value in turn.
+class Checksum {
+public:
+    void add(std::int64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xffu;
+            hash *= 0x100000001b3u;
+        }
+    }
+    std::uint64_t value() const { return hash; }
+
+private:
+    std::uint64_t hash = 0xcbf29ce484222325u;
+};
+
+const std::uint64_t kChecksumDigits = 1000000;
+
+}  // namespace
+
+GameState* playMoves(GameKind game, const char* moves, Scans scans) {
+    GameState* state = newGame(game, scans);
+    for (int i = 0; moves[i] != '\0'; ++i) {
+        Position move;
+        if (!moveOf(game, moves[i], move) || !state->performMove(i % 2, move)) {
+            delete state;
+            return nullptr;
+        }
+    }
+    return state;
+}
+
+int moverAfter(const char* moves) {
+    return static_cast<int>(std::strlen(moves) % 2);
+}
+
+Position runSearch(const FixedSearch& fixed, GameState* state) {
+    Player player(moverAfter(fixed.moves));
+    player.setBrainsize(fixed.brainsize);
+    if (fixed.search == SearchKind::AlphaBeta) {
+        return player.getMove(state);
+    }
+    return player.getMoveMinimax(state, 0);
+}
+
+CountedSearch runCounted(const FixedSearch& fixed, Scans scans) {
+    Counter counter;
+    CountedSearch result;
+    {
+        CountingState root(playMoves(fixed.game, fixed.moves, scans), &counter);
+        result.move = runSearch(fixed, &root);
+        result.eval = root.getEval();
+        result.count.liveAfter = counter.live - 1;
+    }
+    result.count.nodes = counter.nodes;
+    result.count.peakStates = counter.peak;
+    return result;
+}
+
+std::uint64_t searchSignature(Scans scans) {
+    std::uint64_t nodes = 0;
+    Checksum checksum;
+    for (int i = 0; i < kFixedSearchCount; ++i) {
+        const CountedSearch result = runCounted(kFixedSearches[i], scans);
+        nodes += static_cast<std::uint64_t>(result.count.nodes);
+        checksum.add(result.count.nodes);
+        checksum.add(result.move.getW());
+        checksum.add(result.move.getH());
+        checksum.add(result.eval);
+    }
+    return nodes * kChecksumDigits + checksum.value() % kChecksumDigits;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/gamestate.h"
+#include "model/position.h"
+
+// The fixed searches that the benchmark times and the signature test pins,
+// and what both need to run them: positions written as move strings, the
+// counting wrapper that counts a search's nodes and live copies, and a game
+// state that plays four in a row with the plain window scans. Everything here
+// is built on the library's public interface; the library knows nothing of it.
+//
+// Move strings: players alternate, player 0 first, so the player to move (the
+// one whose search is run) is the length of the string modulo 2.
+//   four in a row  one digit per disc, the 1-based column: "4453"
+//   tic-tac-toe    one digit per mark, the cell 1..9 counted row by row from
+//                  the top left: cell k is w = (k - 1) % 3, h = (k - 1) / 3
+
+enum class GameKind { Drop, Cross };
+enum class SearchKind { AlphaBeta, Minimax };
+
+// Which window scans four in a row uses: DropGame's own (the bit-parallel
+// forms) or the literal ones kept as their reference. Tic-tac-toe has one.
+enum class Scans { Fast, Plain };
+
+struct FixedSearch {
+    const char* name;
+    GameKind game;
+    const char* moves;
+    SearchKind search;
+    int brainsize;
+};
+
+// Four in a row positions of the fixed searches, also the early, middle and
+// late boards of the benchmark's single-operation timings.
+extern const char* const kDropEarly;
+extern const char* const kDropMiddle;
+extern const char* const kDropLate;
+
+extern const FixedSearch kFixedSearches[];
+extern const int kFixedSearchCount;
+
+// A new state of the game with the moves played, owned by the caller. A move
+// string that is not legal (a digit out of range, a full column, a taken
+// cell) gives null.
+GameState* playMoves(GameKind game, const char* moves, Scans scans);
+
+// The id of the player to move after the moves.
+int moverAfter(const char* moves);
+
+// What a search did, as the counting wrapper saw it.
+struct SearchCount {
+    long nodes;       // states searched: the root and every copy
+    long peakStates;  // most states alive at once, the root included
+    long liveAfter;   // states still alive when the search returned
+};
+
+// Runs the search of `fixed` for the player to move on `state` (borrowed),
+// with the player's brain size set as listed, and returns the chosen move; the
+// state holds the search's value afterwards. Nothing is counted.
+Position runSearch(const FixedSearch& fixed, GameState* state);
+
+// The result of one fixed search run through the counting wrapper.
+struct CountedSearch {
+    Position move;
+    long eval;
+    SearchCount count;
+};
+
+CountedSearch runCounted(const FixedSearch& fixed, Scans scans);
+
+// One number for the behaviour of every fixed search: the total node count
+// times 1000000 plus six digits of a checksum over each search's move, value
+// and node count. Any change to what a search visits or returns changes it.
+std::uint64_t searchSignature(Scans scans);

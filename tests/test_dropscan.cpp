@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "games/dropgame.h"
+#include "games/dropscan.h"
+
+// DropGame's evaluate and isFinal (the bit-parallel forms, in every kernel
+// this processor runs) against the literal scans, on random boards of every
+// kind: the same return value, score, winner and game-over flag, from the
+// same bookkeeping.
+
+namespace {
+
+const int kCells = DropGrid::kSize;
+const int kColumns = DropGrid::kWidth;
+const int kRows = DropGrid::kHeight;
+const int kWindowCells = 4;
+const int kScoreLimit = 32767;
+
+// Five kinds: a million boards, a few seconds each kind in the debug and
+// sanitizer builds.
+const int kBoardsPerKind = 200000;
+
+using Cells = std::array<char, kCells>;
+using Random = std::mt19937_64;
+
+struct Board {
+    Cells cells;
+    int a;
+    int b;
+};
+
+int cellIndex(int w, int h) {
+    return w * kRows + h;
+}
+
+// The 183 windows as cell indices (which cells, not in which order).
+std::vector<std::array<int, kWindowCells>> allWindows() {
+    std::vector<std::array<int, kWindowCells>> windows;
+    const int steps[][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (const auto& step : steps) {
+        for (int w = 0; w < kColumns; ++w) {
+            for (int h = 0; h < kRows; ++h) {
+                const int lastW = w + 3 * step[0];
+                const int lastH = h + 3 * step[1];
+                if (lastW < kColumns && lastH >= 0 && lastH < kRows) {
+                    std::array<int, kWindowCells> window;
+                    for (int k = 0; k < kWindowCells; ++k) {
+                        window[k] = cellIndex(w + k * step[0], h + k * step[1]);
+                    }
+                    windows.push_back(window);
+                }
+            }
+        }
+    }
+    return windows;
+}
+
+const std::vector<std::array<int, kWindowCells>>& windows() {
+    static const std::vector<std::array<int, kWindowCells>> all = allWindows();
+    return all;
+}
+
+bool ownsCompleteWindow(const Cells& cells, int id) {
+    for (const auto& window : windows()) {
+        bool complete = true;
+        for (int cell : window) {
+            complete = complete && cells[cell] == id;
+        }
+        if (complete) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The board as rows of cell values, top row first; '.' is an empty cell.
+std::string picture(const Board& board) {
+    std::ostringstream out;
+    out << "a " << board.a << ", b " << board.b << "\n";
+    for (int h = 0; h < kRows; ++h) {
+        for (int w = 0; w < kColumns; ++w) {
+            const int cell = board.cells[cellIndex(w, h)];
+            if (cell == -1) {
+                out << "    .";
+            } else {
+                out << " " << (cell < 0 ? "" : " ") << (cell > -10 && cell < 10 ? "  " : " ")
+                    << cell;
+            }
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+int pick(Random& random, int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+}
+
+double chance(Random& random) {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random);
+}
+
+Cells emptyCells() {
+    Cells cells;
+    cells.fill(-1);
+    return cells;
+}
+
+// Players 0 and 1 in either order.
+void pickPlayers(Random& random, Board& board) {
+    board.a = pick(random, 2);
+    board.b = !board.a;
+}
+
+// Whether the disc at (w, h) lies in a complete window of its owner.
+bool completesWindow(const Cells& cells, int w, int h) {
+    const int id = cells[cellIndex(w, h)];
+    const int steps[][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (const auto& step : steps) {
+        int run = 1;
+        for (int sign : {-1, 1}) {
+            int x = w + sign * step[0];
+            int y = h + sign * step[1];
+            while (x >= 0 && x < kColumns && y >= 0 && y < kRows && cells[cellIndex(x, y)] == id) {
+                ++run;
+                x += sign * step[0];
+                y += sign * step[1];
+            }
+        }
+        if (run >= kWindowCells) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A random game played by the rules, from the empty board to a random length
+// or to the first win.
+Board legalGame(Random& random) {
+    Board board{emptyCells(), 0, 1};
+    const int length = pick(random, kCells + 1);
+    for (int move = 0; move < length; ++move) {
+        int w = pick(random, kColumns);
+        while (board.cells[cellIndex(w, 0)] != -1) {
+            w = (w + 1) % kColumns;
+        }
+        int h = kRows - 1;
+        while (board.cells[cellIndex(w, h)] != -1) {
+            --h;
+        }
+        board.cells[cellIndex(w, h)] = static_cast<char>(move % 2);
+        if (completesWindow(board.cells, w, h)) {
+            break;
+        }
+    }
+    pickPlayers(random, board);
+    return board;
+}
+
+// Any cell any value of 0, 1 and empty, at a random density and share, so
+// that sparse, dense and one-sided boards (scores beyond the clamp) appear.
+Board pattern(Random& random) {
+    Board board{emptyCells(), 0, 1};
+    const double empty = chance(random);
+    const double share = chance(random);
+    for (char& cell : board.cells) {
+        if (chance(random) >= empty) {
+            cell = static_cast<char>(chance(random) < share ? 0 : 1);
+        }
+    }
+    pickPlayers(random, board);
+    return board;
+}
+
+// A sparse pattern with a complete window of each player written over it.
+Board bothComplete(Random& random) {
+    Board board = pattern(random);
+    for (char id : {0, 1}) {
+        for (int cell : windows()[pick(random, static_cast<int>(windows().size()))]) {
+            board.cells[cell] = id;
+        }
+    }
+    return board;
+}
+
+// Every cell taken, at a random share.
+Board fullBoard(Random& random) {
+    Board board{emptyCells(), 0, 1};
+    const double share = chance(random);
+    for (char& cell : board.cells) {
+        cell = static_cast<char>(chance(random) < share ? 0 : 1);
+    }
+    pickPlayers(random, board);
+    return board;
+}
+
+// Cells and ids beyond 0 and 1: other ids, the extremes of a cell, empty
+// (-1) as an id, ids no cell can hold, and a equal to b.
+Board oddIds(Random& random) {
+    const int cellValues[] = {-1, 0, 1, 2, 7, -5, 127, -128};
+    const int ids[] = {-1, 0, 1, 2, 7, -5, 127, -128, 300, -300};
+    const int valueCount = 2 + pick(random, 7);
+    Board board{emptyCells(), 0, 1};
+    const double empty = chance(random);
+    for (char& cell : board.cells) {
+        if (chance(random) >= empty) {
+            cell = static_cast<char>(cellValues[pick(random, valueCount)]);
+        }
+    }
+    board.a = ids[pick(random, 10)];
+    board.b = pick(random, 4) == 0 ? board.a : ids[pick(random, 10)];
+    return board;
+}
+
+struct Kind {
+    const char* name;
+    Board (*make)(Random&);
+    bool meetsClamp;      // some boards score beyond the accumulator
+    bool meetsTwoOwners;  // some boards hold complete windows of a and b
+};
+
+const Kind kKinds[] = {
+    {"legal_games", legalGame, false, false},
+    {"patterns", pattern, true, true},
+    {"both_complete", bothComplete, false, true},
+    {"full_boards", fullBoard, true, true},
+    {"odd_ids", oddIds, true, true},
+};
+
+// The bookkeeping a state starts from: open, a draw recorded, or a winner
+// recorded, with any score.
+struct Bookkeeping {
+    int winner;
+    bool gameOver;
+    long eval;
+};
+
+Bookkeeping randomBookkeeping(Random& random) {
+    const int winners[] = {-1, -1, 2, 0, 1};
+    return Bookkeeping{winners[pick(random, 5)], pick(random, 2) == 0,
+                       static_cast<long>(pick(random, 20001)) - 10000};
+}
+
+void setUp(DropGame& game, const Board& board, const Bookkeeping& start) {
+    std::memcpy(game.getField()->getData(), board.cells.data(), kCells);
+    if (start.winner != -1) {
+        game.setWinner(start.winner);
+    }
+    game.setGameOver(start.gameOver);
+    game.setEval(start.eval);
+}
+
+// What a call left: its return value and the state's bookkeeping.
+struct Outcome {
+    long result;
+    long eval;
+    int winner;
+    bool gameOver;
+
+    bool operator==(const Outcome& other) const {
+        return result == other.result && eval == other.eval && winner == other.winner &&
+               gameOver == other.gameOver;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << "returned " << o.result << ", eval " << o.eval << ", winner " << o.winner
+               << ", gameOver " << o.gameOver;
+}
+
+enum class Call { Evaluate, IsFinal };
+
+// The fast forms under test: the virtual operations and every kernel.
+enum class Form { Virtual, Portable, Popcnt, Avx2, Plain };
+
+const char* formName(Form form) {
+    switch (form) {
+        case Form::Virtual:
+            return "virtual";
+        case Form::Portable:
+            return "portable kernel";
+        case Form::Popcnt:
+            return "popcnt kernel";
+        case Form::Avx2:
+            return "avx2 kernel";
+        case Form::Plain:
+            return "plain scan";
+    }
+    return "?";
+}
+
+Outcome run(Form form, Call call, const Board& board, const Bookkeeping& start) {
+    DropGame game;
+    setUp(game, board, start);
+    GameState& state = game;
+    long result = 0;
+    if (form == Form::Plain) {
+        result = call == Call::Evaluate ? evaluatePlain(game, board.a, board.b)
+                                        : isFinalPlain(game, board.a, board.b);
+    } else if (form == Form::Virtual) {
+        result = call == Call::Evaluate ? state.evaluate(board.a, board.b)
+                                        : state.isFinal(board.a, board.b);
+    } else {
+        const ScanKernel kernel = form == Form::Portable ? ScanKernel::Portable
+                                  : form == Form::Popcnt ? ScanKernel::Popcnt
+                                                         : ScanKernel::Avx2;
+        result = call == Call::Evaluate ? evaluateWith(kernel, game, board.a, board.b)
+                                        : isFinalWith(kernel, game, board.a, board.b);
+    }
+    return Outcome{result, state.getEval(), state.getWinner(), state.isGameOver()};
+}
+
+std::vector<Form> formsUnderTest() {
+    std::vector<Form> forms = {Form::Virtual, Form::Portable};
+    if (isKernelAvailable(ScanKernel::Popcnt)) {
+        forms.push_back(Form::Popcnt);
+    }
+    if (isKernelAvailable(ScanKernel::Avx2)) {
+        forms.push_back(Form::Avx2);
+    }
+    return forms;
+}
+
+// A failing case names its kind, not its bytes.
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+class FastScanTest : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(FastScanTest, EqualsThePlainScanOnEveryBoard) {
+    const Kind& kind = GetParam();
+    const std::vector<Form> forms = formsUnderTest();
+    Random random(std::hash<std::string>()(kind.name));
+    int clamped = 0;
+    int twoOwners = 0;
+    int failures = 0;
+    for (int i = 0; i < kBoardsPerKind && failures < 3; ++i) {
+        const Board board = kind.make(random);
+        const Bookkeeping start = randomBookkeeping(random);
+        for (Call call : {Call::Evaluate, Call::IsFinal}) {
+            const Outcome expected = run(Form::Plain, call, board, start);
+            if (call == Call::Evaluate &&
+                (expected.result == kScoreLimit || expected.result == -kScoreLimit)) {
+                ++clamped;
+            }
+            for (Form form : forms) {
+                const Outcome actual = run(form, call, board, start);
+                if (!(actual == expected)) {
+                    ++failures;
+                    ADD_FAILURE() << (call == Call::Evaluate ? "evaluate" : "isFinal") << ", "
+                                  << formName(form) << ": " << actual << "\n  plain scan "
+                                  << expected << "\n  from winner " << start.winner << ", gameOver "
+                                  << start.gameOver << ", eval " << start.eval << " on\n"
+                                  << picture(board);
+                }
+            }
+        }
+        if (board.a != board.b && (i % 16 == 0) && ownsCompleteWindow(board.cells, board.a) &&
+            ownsCompleteWindow(board.cells, board.b)) {
+            ++twoOwners;
+        }
+    }
+    // The kind really makes the boards it is there for.
+    if (kind.meetsClamp) {
+        EXPECT_GT(clamped, 0) << "no board scored beyond the accumulator";
+    }
+    if (kind.meetsTwoOwners) {
+        EXPECT_GT(twoOwners, 0) << "no board held complete windows of both players";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomBoards, FastScanTest, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+// Boards made by hand where the order of the windows decides.
+TEST(FastScan, TwoOwnersLeaveTheScanOrderWinner) {
+    struct Case {
+        const char* what;
+        std::vector<int> cellsOfA;  // (w, h) pairs flattened
+        std::vector<int> cellsOfB;
+        int finalWinner;  // isFinal(0, 1): the first complete window
+        int evalWinner;   // evaluate(0, 1): the last complete window
+    };
+    const Case cases[] = {
+        {"row of 0 first, column of 1 last",
+         {0, 11, 1, 11, 2, 11, 3, 11},
+         {6, 8, 6, 9, 6, 10, 6, 11},
+         0,
+         1},
+        {"row of 1 above, column of 0",
+         {0, 0, 0, 1, 0, 2, 0, 3},
+         {3, 11, 4, 11, 5, 11, 6, 11},
+         1,
+         0},
+        {"diagonal of 1 after column of 0",
+         {1, 2, 1, 3, 1, 4, 1, 5},
+         {6, 11, 5, 10, 4, 9, 3, 8},
+         0,
+         1},
+    };
+    for (const Case& c : cases) {
+        Board board{emptyCells(), 0, 1};
+        for (std::size_t i = 0; i < c.cellsOfA.size(); i += 2) {
+            board.cells[cellIndex(c.cellsOfA[i], c.cellsOfA[i + 1])] = 0;
+        }
+        for (std::size_t i = 0; i < c.cellsOfB.size(); i += 2) {
+            board.cells[cellIndex(c.cellsOfB[i], c.cellsOfB[i + 1])] = 1;
+        }
+        const Bookkeeping open{-1, false, 0};
+        EXPECT_EQ(run(Form::Virtual, Call::IsFinal, board, open).winner, c.finalWinner)
+            << c.what << "\n"
+            << picture(board);
+        EXPECT_EQ(run(Form::Virtual, Call::Evaluate, board, open).winner, c.evalWinner)
+            << c.what << "\n"
+            << picture(board);
+    }
+}
