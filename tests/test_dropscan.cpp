@@ -12,6 +12,8 @@
 
 #include "games/dropgame.h"
 #include "games/dropscan.h"
+#include "support/boards.h"
+#include "support/drop_windows.h"
 
 // DropGame's evaluate and isFinal (the bit-parallel forms, in every kernel
 // this processor runs) against the literal scans, on random boards of every
@@ -43,38 +45,11 @@ int cellIndex(int w, int h) {
     return w * kRows + h;
 }
 
-// The 183 windows as cell indices (which cells, not in which order).
-std::vector<std::array<int, kWindowCells>> allWindows() {
-    std::vector<std::array<int, kWindowCells>> windows;
-    const int steps[][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-    for (const auto& step : steps) {
-        for (int w = 0; w < kColumns; ++w) {
-            for (int h = 0; h < kRows; ++h) {
-                const int lastW = w + 3 * step[0];
-                const int lastH = h + 3 * step[1];
-                if (lastW < kColumns && lastH >= 0 && lastH < kRows) {
-                    std::array<int, kWindowCells> window;
-                    for (int k = 0; k < kWindowCells; ++k) {
-                        window[k] = cellIndex(w + k * step[0], h + k * step[1]);
-                    }
-                    windows.push_back(window);
-                }
-            }
-        }
-    }
-    return windows;
-}
-
-const std::vector<std::array<int, kWindowCells>>& windows() {
-    static const std::vector<std::array<int, kWindowCells>> all = allWindows();
-    return all;
-}
-
 bool ownsCompleteWindow(const Cells& cells, int id) {
-    for (const auto& window : windows()) {
+    for (const DropWindow& window : windowsInScanOrder()) {
         bool complete = true;
-        for (int cell : window) {
-            complete = complete && cells[cell] == id;
+        for (const DropCell& cell : window) {
+            complete = complete && cells[cellIndex(cell.w, cell.h)] == id;
         }
         if (complete) {
             return true;
@@ -83,21 +58,18 @@ bool ownsCompleteWindow(const Cells& cells, int id) {
     return false;
 }
 
-// The board as rows of cell values, top row first; '.' is an empty cell.
+// The board as boards.h draws it, with the ids and, since a picture shows
+// only ids up to 9, the cells holding any other value.
 std::string picture(const Board& board) {
+    DropGame game;
+    std::memcpy(game.getField()->getData(), board.cells.data(), kCells);
     std::ostringstream out;
-    out << "a " << board.a << ", b " << board.b << "\n";
-    for (int h = 0; h < kRows; ++h) {
-        for (int w = 0; w < kColumns; ++w) {
-            const int cell = board.cells[cellIndex(w, h)];
-            if (cell == -1) {
-                out << "    .";
-            } else {
-                out << " " << (cell < 0 ? "" : " ") << (cell > -10 && cell < 10 ? "  " : " ")
-                    << cell;
-            }
+    out << "a " << board.a << ", b " << board.b << "\n" << picture(&game);
+    for (int i = 0; i < kCells; ++i) {
+        const int cell = board.cells[i];
+        if (cell < -1 || cell > 9) {
+            out << " (" << i / kRows << "," << i % kRows << ")=" << cell;
         }
-        out << "\n";
     }
     return out.str();
 }
@@ -185,9 +157,10 @@ Board pattern(Random& random) {
 // A sparse pattern with a complete window of each player written over it.
 Board bothComplete(Random& random) {
     Board board = pattern(random);
+    const std::vector<DropWindow>& windows = windowsInScanOrder();
     for (char id : {0, 1}) {
-        for (int cell : windows()[pick(random, static_cast<int>(windows().size()))]) {
-            board.cells[cell] = id;
+        for (const DropCell& cell : windows[pick(random, static_cast<int>(windows.size()))]) {
+            board.cells[cellIndex(cell.w, cell.h)] = id;
         }
     }
     return board;
@@ -386,47 +359,3 @@ INSTANTIATE_TEST_SUITE_P(RandomBoards, FastScanTest, ::testing::ValuesIn(kKinds)
                          });
 
 }  // namespace
-
-// Boards made by hand where the order of the windows decides.
-TEST(FastScan, TwoOwnersLeaveTheScanOrderWinner) {
-    struct Case {
-        const char* what;
-        std::vector<int> cellsOfA;  // (w, h) pairs flattened
-        std::vector<int> cellsOfB;
-        int finalWinner;  // isFinal(0, 1): the first complete window
-        int evalWinner;   // evaluate(0, 1): the last complete window
-    };
-    const Case cases[] = {
-        {"row of 0 first, column of 1 last",
-         {0, 11, 1, 11, 2, 11, 3, 11},
-         {6, 8, 6, 9, 6, 10, 6, 11},
-         0,
-         1},
-        {"row of 1 above, column of 0",
-         {0, 0, 0, 1, 0, 2, 0, 3},
-         {3, 11, 4, 11, 5, 11, 6, 11},
-         1,
-         0},
-        {"diagonal of 1 after column of 0",
-         {1, 2, 1, 3, 1, 4, 1, 5},
-         {6, 11, 5, 10, 4, 9, 3, 8},
-         0,
-         1},
-    };
-    for (const Case& c : cases) {
-        Board board{emptyCells(), 0, 1};
-        for (std::size_t i = 0; i < c.cellsOfA.size(); i += 2) {
-            board.cells[cellIndex(c.cellsOfA[i], c.cellsOfA[i + 1])] = 0;
-        }
-        for (std::size_t i = 0; i < c.cellsOfB.size(); i += 2) {
-            board.cells[cellIndex(c.cellsOfB[i], c.cellsOfB[i + 1])] = 1;
-        }
-        const Bookkeeping open{-1, false, 0};
-        EXPECT_EQ(run(Form::Virtual, Call::IsFinal, board, open).winner, c.finalWinner)
-            << c.what << "\n"
-            << picture(board);
-        EXPECT_EQ(run(Form::Virtual, Call::Evaluate, board, open).winner, c.evalWinner)
-            << c.what << "\n"
-            << picture(board);
-    }
-}

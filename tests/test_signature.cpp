@@ -74,7 +74,7 @@ std::vector<FixedSearch> dropSearches() {
     return searches;
 }
 
-std::string searchName(const ::testing::TestParamInfo<FixedSearch>& info) {
+std::string fixedSearchName(const ::testing::TestParamInfo<FixedSearch>& info) {
     std::string name = info.param.name;
     for (char& c : name) {
         if (c == '/') {
@@ -86,6 +86,6 @@ std::string searchName(const ::testing::TestParamInfo<FixedSearch>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Benchmark, FixedSearchTest,
                          ::testing::ValuesIn(kFixedSearches, kFixedSearches + kFixedSearchCount),
-                         searchName);
+                         fixedSearchName);
 INSTANTIATE_TEST_SUITE_P(Benchmark, DropSearchTest, ::testing::ValuesIn(dropSearches()),
-                         searchName);
+                         fixedSearchName);

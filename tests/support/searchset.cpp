@@ -6,6 +6,7 @@
 #include "games/dropgame.h"
 #include "games/dropscan.h"
 #include "search/player.h"
+#include "support/counting_state.h"
 
 // Four in a row: the empty board, an opening, two positions of the early
 // middle game, a middle game of 20 discs and a late one of 30, none of them
@@ -46,54 +47,6 @@ public:
     }
     long evaluate(int a, int b) override { return evaluatePlain(*this, a, b); }
     bool isFinal(int a, int b) override { return isFinalPlain(*this, a, b); }
-};
-
-// What the wrappers of one search share.
-struct Counter {
-    long nodes = 0;
-    long live = 0;
-    long peak = 0;
-};
-
-// Wraps a state (owned, deleted with the wrapper) and forwards every
-// operation to it; each wrapper made is one node of the search, and the
-// counter follows how many are alive. duplicate wraps the inner copy, so the
-// search sees wrappers all the way down.
-class CountingState : public GameState {
-public:
-    CountingState(GameState* inner, Counter* counter) : inner(inner), counter(counter) {
-        ++counter->nodes;
-        ++counter->live;
-        if (counter->live > counter->peak) {
-            counter->peak = counter->live;
-        }
-    }
-    ~CountingState() override {
-        --counter->live;
-        delete inner;
-    }
-    CountingState(const CountingState&) = delete;
-    CountingState& operator=(const CountingState&) = delete;
-
-    GameState* duplicate() override { return new CountingState(inner->duplicate(), counter); }
-    bool performMove(int player, Position& move) override {
-        return inner->performMove(player, move);
-    }
-    long evaluate(int a, int b) override { return inner->evaluate(a, b); }
-    bool isGameOver() override { return inner->isGameOver(); }
-    void setGameOver(bool value) override { inner->setGameOver(value); }
-    void setEval(long value) override { inner->setEval(value); }
-    long getEval() override { return inner->getEval(); }
-    bool isFinal(int a, int b) override { return inner->isFinal(a, b); }
-    GameField* getField() override { return inner->getField(); }
-    Position* getAllowedMoves(int& n) override { return inner->getAllowedMoves(n); }
-    int getAllowedCount() override { return inner->getAllowedCount(); }
-    int getWinner() override { return inner->getWinner(); }
-    void setWinner(int value) override { inner->setWinner(value); }
-
-private:
-    GameState* inner;
-    Counter* counter;
 };
 
 GameState* newGame(GameKind game, Scans scans) {
@@ -167,16 +120,15 @@ Position runSearch(const FixedSearch& fixed, GameState* state) {
 }
 
 CountedSearch runCounted(const FixedSearch& fixed, Scans scans) {
-    Counter counter;
+    CallCounts counts;
+    CountingState root(playMoves(fixed.game, fixed.moves, scans), &counts);
     CountedSearch result;
-    {
-        CountingState root(playMoves(fixed.game, fixed.moves, scans), &counter);
-        result.move = runSearch(fixed, &root);
-        result.eval = root.getEval();
-        result.count.liveAfter = counter.live - 1;
-    }
-    result.count.nodes = counter.nodes;
-    result.count.peakStates = counter.peak;
+    result.move = runSearch(fixed, &root);
+    result.eval = root.getEval();
+    // The root is a node and a state alive throughout; the rest are copies.
+    result.count.nodes = counts.duplicates + 1;
+    result.count.peakStates = counts.mostLiveCopies + 1;
+    result.count.liveAfter = counts.liveCopies;
     return result;
 }
 

@@ -6,9 +6,9 @@
 #include "model/position.h"
 
 // The fixed searches that the benchmark times and the signature test pins,
-// and what both need to run them: positions written as move strings, the
-// counting wrapper that counts a search's nodes and live copies, and a game
-// state that plays four in a row with the plain window scans. Everything here
+// and what both need to run them: positions written as move strings, a run
+// through the counting wrapper that counts a search's nodes and live copies,
+// and a game state that plays four in a row with the plain window scans. Everything here
 // is built on the library's public interface; the library knows nothing of it.
 //
 // Move strings: players alternate, player 0 first, so the player to move (the
@@ -49,11 +49,12 @@ GameState* playMoves(GameKind game, const char* moves, Scans scans);
 // The id of the player to move after the moves.
 int moverAfter(const char* moves);
 
-// What a search did, as the counting wrapper saw it.
+// What a search did, as the counting wrapper (support/counting_state.h) saw
+// it.
 struct SearchCount {
     long nodes;       // states searched: the root and every copy
     long peakStates;  // most states alive at once, the root included
-    long liveAfter;   // states still alive when the search returned
+    long liveAfter;   // copies still alive when the search returned
 };
 
 // Runs the search of `fixed` for the player to move on `state` (borrowed),
