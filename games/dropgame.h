@@ -30,6 +30,11 @@
 // isFinal stops at the first complete window (a before b in each); evaluate
 // visits all of them, records the owner of each complete one as it meets it,
 // so the last one in this order is the winner left.
+//
+// Both give exactly what that window-by-window scan gives, but compute it
+// bit-parallel, all windows of a direction at once; the literal scan is kept
+// in games/dropscan.h as their reference and for the rare boards the
+// bit-parallel form leaves to it. Neither calls count or setWinner per window.
 class DropGame : public GameState {
 public:
     DropGame();
