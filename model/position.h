@@ -13,17 +13,21 @@
 //     order: Position(3, 5) reads getW() 5 and getH() 3.
 //   - operator= copies into this position and returns a new copy of it by
 //     value, not a reference.
+//
+// The default constructor and the accessors are defined here, inline: every
+// node of a search makes and fills a move array, and a call per coordinate
+// would cost as much as the filling itself.
 class Position {
 public:
-    Position();
+    Position() : w(0), h(0) {}
     Position(int h, int w);
     Position(const Position& other);
     Position operator=(const Position& other);
 
-    void setW(int value);
-    int getW() const;
-    void setH(int value);
-    int getH() const;
+    void setW(int value) { w = value; }
+    int getW() const { return w; }
+    void setH(int value) { h = value; }
+    int getH() const { return h; }
 
 private:
     int w;
