@@ -178,10 +178,10 @@ TEST(DropGameMoves, FullBoardIsRecordedAsDraw) {
     }
 }
 
-// Once a winner is recorded there are no moves, though the columns have room;
-// a disc can still be dropped.
+// Once a winner or the draw code is recorded there are no moves, though the
+// columns have room; a disc can still be dropped.
 TEST(DropGameMoves, DecidedStateOffersNoMoves) {
-    for (int winner : {0, 1}) {
+    for (int winner : {0, 1, 2}) {
         GameState* state = makeDropGame("XO.....");
         state->setWinner(winner);
         EXPECT_EQ(state->getAllowedCount(), 0);
