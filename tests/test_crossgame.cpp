@@ -3,12 +3,18 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "games/crossgame.h"
 #include "support/boards.h"
 #include "support/crossplay.h"
+
+// A state owns its grid through a raw pointer: states are copied only by
+// duplicate, never by value.
+static_assert(!std::is_copy_constructible<CrossGame>::value, "CrossGame must not be copyable");
+static_assert(!std::is_copy_assignable<CrossGame>::value, "CrossGame must not be assignable");
 
 namespace {
 

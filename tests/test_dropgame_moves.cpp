@@ -2,10 +2,16 @@
 
 #include <climits>
 #include <string>
+#include <type_traits>
 
 #include "games/dropgame.h"
 #include "support/boards.h"
 #include "support/drop_windows.h"
+
+// A state owns its grid through a raw pointer: states are copied only by
+// duplicate, never by value.
+static_assert(!std::is_copy_constructible<DropGame>::value, "DropGame must not be copyable");
+static_assert(!std::is_copy_assignable<DropGame>::value, "DropGame must not be assignable");
 
 namespace {
 
