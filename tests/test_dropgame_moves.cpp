@@ -112,6 +112,36 @@ TEST(DropGameMoves, FullColumnIsRefusedAndLeftOutOfTheListing) {
     }
 }
 
+// The drop scans the column from the bottom cell up and takes the first empty
+// one; it does not look for the top of a stack. On cells drawn without
+// stacking the two differ: a gap is filled below the disc above it, and a
+// column whose top cell alone is taken (left out of the listing) still takes
+// a disc at the bottom.
+TEST(DropGameMoves, DropTakesTheLowestEmptyCellOfTheColumn) {
+    struct Case {
+        const char* name;
+        std::string rows;
+        int landing;
+    };
+    const Case cases[] = {
+        {"a gap under a disc",
+         "..O...."
+         "......."
+         "..X....",
+         10},
+        {"only the top cell taken", "..X...." + std::string(11 * 7, '.'), 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameState* state = makeDropGame(c.rows);
+        Position move = column(2);
+        EXPECT_TRUE(state->performMove(1, move));
+        EXPECT_EQ(move.getH(), c.landing);
+        EXPECT_EQ(state->getField()->getValue(2, c.landing, 0), 1) << describe(state);
+        delete state;
+    }
+}
+
 // A column off the board is refused like a full one; nothing is written,
 // neither into the grid (nor past it) nor into the move.
 TEST(DropGameMoves, OffBoardColumnIsRefused) {
