@@ -26,8 +26,9 @@
 //   evaluate(a, b)     scores the board for a against b, stores the score with
 //                      setEval and returns it; records the owner of any
 //                      complete line it meets with setWinner.
-//   isFinal(a, b)      true when a or b owns a complete line (a tested first),
-//                      after recording that owner; otherwise false and no
+//   isFinal(a, b)      true when a or b owns a complete line, after recording
+//                      the owner of the first one in the game's scan order (a
+//                      tested before b on each line); otherwise false and no
 //                      change. A full board without a line is not final.
 //   getField()         lends the grid; the state keeps it.
 //   getAllowedCount()  0 at once when any winner code is recorded; otherwise
@@ -42,10 +43,10 @@
 // Ownership: a state owns its grid, from its constructor to its destructor.
 // A state that a front end makes with new, or that duplicate() returns,
 // belongs to that caller until it is handed to Engine::setGameState, and is
-// deleted through this virtual destructor by whoever holds it last. Move arrays belong to the
-// caller of getAllowedMoves. A state given to a search is changed by it (eval,
-// and whatever the search's calls record), so nothing else may use the state
-// while the search runs.
+// deleted through this virtual destructor by whoever holds it last. Move
+// arrays belong to the caller of getAllowedMoves. A state given to a search
+// is changed by it (eval, and whatever the search's calls record), so
+// nothing else may use the state while the search runs.
 class GameState {
 public:
     GameState() : winner(-1), eval(0), gameOver(false) {}

@@ -24,6 +24,10 @@
 // Roles: the state searched for is depth 0. At even depth the player (id)
 // moves and the node maximises; at odd depth the opponent (!id) moves and the
 // node minimises. Every evaluate and isFinal gets (id, !id), at every depth.
+//
+// Leaves, tested in this order: depth >= brainsize (isFinal is not asked
+// there), isFinal true, no allowed moves. A leaf is evaluated once and the
+// search answers (0, 0).
 class Player {
 public:
     explicit Player(int id);
@@ -62,7 +66,9 @@ public:
     // Plain depth-limited minimax: every move is searched. A child is taken
     // when it is strictly better, or else when the node's mover has won in it;
     // the node stores the value of the last child taken (the start value
-    // -1000000 or 1000000 when none was) and returns that child's move.
+    // -1000000 or 1000000 when none was) and returns that child's move, as
+    // performMove left it in the move array; (0, 0) at a leaf or when no
+    // child was taken.
     Position getMoveMinimax(GameState* state, int depth);
 
 private:
