@@ -122,6 +122,9 @@ struct WindowSums {
     long score;
     bool completeA;
     bool completeB;
+    // How many windows are complete, when only one player owns any: the
+    // plain scan records that owner once per complete window.
+    int completeWindows;
 };
 
 // Whether each player owns a complete window.
@@ -330,7 +333,8 @@ __attribute__((always_inline)) inline WindowSums sumWords(const char* cells, int
                        static_cast<long>(kTwosWeight) * tally.twos +
                        static_cast<long>(kThreesWeight) * tally.threes +
                        static_cast<long>(kFoursWeight) * tally.fours;
-    return WindowSums{score, tally.completeA != 0, tally.completeB != 0};
+    return WindowSums{score, tally.completeA != 0, tally.completeB != 0,
+                      tally.fours < 0 ? -tally.fours : tally.fours};
 }
 
 // Whether any window of the board is complete.
@@ -558,7 +562,7 @@ __attribute__((target("avx2"))) WindowSums sumAvx2(const char* cells, int a, int
     if (!_mm256_testz_si256(complete, complete)) {
         return sumPopcnt(cells, a, b);
     }
-    return WindowSums{score, false, false};
+    return WindowSums{score, false, false, 0};
 }
 
 template <int kStride>
@@ -649,11 +653,11 @@ long evaluateBy(const Kernel& kernel, DropGame& game, const char* cells, int a, 
     if (sums.completeA && sums.completeB) {
         return evaluatePlain(game, a, b);
     }
-    if (sums.completeA) {
-        game.setWinner(a);
-    }
-    if (sums.completeB) {
-        game.setWinner(b);
+    if (sums.completeA || sums.completeB) {
+        const int owner = sums.completeA ? a : b;
+        for (int i = 0; i < sums.completeWindows; ++i) {
+            game.setWinner(owner);
+        }
     }
     const long score = clampScore(sums.score);
     game.setEval(score);

@@ -34,7 +34,8 @@
 // Both give exactly what that window-by-window scan gives, but compute it
 // bit-parallel, all windows of a direction at once; the literal scan is kept
 // in games/dropscan.h as their reference and for the rare boards the
-// bit-parallel form leaves to it. Neither calls count or setWinner per window.
+// bit-parallel form leaves to it. Neither calls count per window; evaluate
+// still records the owner once per complete window, as the scan does.
 class DropGame : public GameState {
 public:
     DropGame();

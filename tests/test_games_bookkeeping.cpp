@@ -106,8 +106,9 @@ TEST(GamesBookkeeping, CrossGameCallsItThroughTheVirtualOperations) {
     }
 }
 
-// Of two owners of complete windows, evaluate records the owner of the later
-// window last, and it stores the score once, after the last window.
+// evaluate records the owner of every complete window as it meets it, so of
+// two owners the later window's is left, and it stores the score once, after
+// the last window.
 TEST(GamesBookkeeping, DropGameCallsItThroughTheVirtualOperations) {
     const Case cases[] = {
         {"moves on an open board", "...X...", Rule::ListMoves, kCount},
@@ -122,6 +123,10 @@ TEST(GamesBookkeeping, DropGameCallsItThroughTheVirtualOperations) {
          "XXXX..O",
          Rule::Evaluate,
          {"setWinner 0", "setWinner 1", "setEval 0"}},
+        {"evaluate on a bottom row of seven X: four complete windows",
+         "XXXXXXX",
+         Rule::Evaluate,
+         {"setWinner 0", "setWinner 0", "setWinner 0", "setWinner 0", "setEval 8015"}},
         {"a drop", "", Rule::PlayColumnOne, {}},
     };
     for (const Case& c : cases) {
