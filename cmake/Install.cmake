@@ -25,6 +25,9 @@ file(GLOB TWOPLY_PUBLIC_HEADERS CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/search/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/games/*.h)
+# The hooks into four in a row's scan kernels serve the tests and the
+# benchmark only; they are not part of the interface consumers get.
+list(REMOVE_ITEM TWOPLY_PUBLIC_HEADERS games/dropscan.h)
 
 # 1. Build tree: one forwarding header per public header, under
 #    <build>/include/twoply/. Each names its original by absolute path, so that
