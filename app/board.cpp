@@ -5,10 +5,12 @@
 namespace {
 
 const char* const kColorReset = "\033[0m";
-// X red, O yellow: the two disc colours of the board game, both readable on
-// dark and light backgrounds when bold.
-const char* const kColorX = "\033[1;31m";
-const char* const kColorO = "\033[1;33m";
+// The two disc colours of the board game as the background of the letter,
+// X bold white on red and O bold black on yellow: a coloured letter on the
+// terminal's own background is lost somewhere (yellow on white, blue on
+// black), a letter on a block of colour reads on dark and light terminals.
+const char* const kColorX = "\033[1;37;41m";
+const char* const kColorO = "\033[1;30;43m";
 const char kEmpty = -1;
 
 // Ends a row: drops the blank that pads its last cell.
