@@ -99,13 +99,17 @@ Analysis analyzeMoves(GameKind kind, Player& player, GameState& state, SearchKin
 }
 
 std::string analysisTable(GameKind kind, const Analysis& analysis, const std::string& moverTag) {
+    // The scores are right-aligned under the last letter of "score".
+    const int scoreWidth = 7;
     std::ostringstream text;
-    text << "  " << moveNoun(kind) << "   score (positive favours " << moverTag << ")\n";
+    text << "  " << moveNoun(kind) << "  " << std::setw(scoreWidth) << "score"
+         << " (positive favours " << moverTag << ")\n";
     const int numberWidth = static_cast<int>(std::string(moveNoun(kind)).size());
     for (const MoveScore& entry : analysis.scores) {
         const bool chosen = entry.number == analysis.chosen;
         text << (chosen ? "* " : "  ") << std::setw(numberWidth) << entry.number << "  "
-             << std::setw(7) << entry.score << (chosen ? "   <- the computer's move" : "") << "\n";
+             << std::setw(scoreWidth) << entry.score
+             << (chosen ? "   <- the search plays this" : "") << "\n";
     }
     return text.str();
 }

@@ -66,7 +66,7 @@ struct Table {
     int marked = 0;
 };
 
-// Rows look like "*      3      202   <- the computer's move" or
+// Rows look like "*      3      202   <- the search plays this" or
 // "       4      -15"; the table ends at the first line that is not a row.
 Table tableOf(const std::string& output) {
     Table table;
