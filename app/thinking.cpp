@@ -14,7 +14,6 @@ using Clock = std::chrono::steady_clock;
 const long kFullAlpha = -100000;
 const long kFullBeta = 100000;
 
-const auto kIndicatorDelay = std::chrono::milliseconds(500);
 const auto kIndicatorPeriod = std::chrono::milliseconds(100);
 
 double secondsSince(Clock::time_point start) {
@@ -29,8 +28,9 @@ std::string elapsedText(double seconds) {
 
 }  // namespace
 
-ActivityIndicator::ActivityIndicator(std::ostream& out, bool enabled, std::string label)
-    : out(out), label(std::move(label)) {
+ActivityIndicator::ActivityIndicator(std::ostream& out, bool enabled, std::string label,
+                                     std::chrono::milliseconds delay)
+    : out(out), label(std::move(label)), delay(delay) {
     if (enabled) {
         worker = std::thread([this] { show(); });
     }
@@ -54,7 +54,7 @@ ActivityIndicator::~ActivityIndicator() {
 void ActivityIndicator::show() {
     const Clock::time_point start = Clock::now();
     std::unique_lock<std::mutex> lock(mutex);
-    if (stopped.wait_for(lock, kIndicatorDelay, [this] { return done; })) {
+    if (stopped.wait_for(lock, delay, [this] { return done; })) {
         return;
     }
     do {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <ostream>
@@ -15,13 +16,19 @@
 // Asking the library for a computer's move, timed, and the table of scores
 // that --analyze and the hint show.
 
+// How long a search runs before the activity indicator shows: a move that
+// comes sooner needs none.
+const std::chrono::milliseconds kActivityDelay(500);
+
 // While alive, shows "<label> 1.2 s" on one line of `out`, redrawn in place,
-// once the search has run for half a second; erases it when destroyed. The
-// library starts no threads, so the indicator has its own; it writes to
-// `out` only while the owner is busy in a search and does not write itself.
+// once the search has run for `delay`; erases it when destroyed. The library
+// starts no threads, so the indicator has its own; it writes to `out` only
+// while the owner is busy in a search and does not write itself. A disabled
+// indicator starts no thread and writes nothing.
 class ActivityIndicator {
 public:
-    ActivityIndicator(std::ostream& out, bool enabled, std::string label);
+    ActivityIndicator(std::ostream& out, bool enabled, std::string label,
+                      std::chrono::milliseconds delay = kActivityDelay);
     ~ActivityIndicator();
     ActivityIndicator(const ActivityIndicator&) = delete;
     ActivityIndicator& operator=(const ActivityIndicator&) = delete;
@@ -31,6 +38,7 @@ private:
 
     std::ostream& out;
     std::string label;
+    std::chrono::milliseconds delay;
     std::mutex mutex;
     std::condition_variable stopped;
     bool done = false;

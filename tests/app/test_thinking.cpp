@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <regex>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/thinking.h"
+
+namespace {
+
+// The text written to a stream, readable by the test while the indicator's
+// own thread writes it.
+class SharedText : public std::streambuf {
+public:
+    std::string text() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return data;
+    }
+
+protected:
+    int overflow(int c) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (c != traits_type::eof()) {
+            data += static_cast<char>(c);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        data.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::mutex mutex;
+    std::string data;
+};
+
+// Waits, within a generous bound, until the text holds `wanted`.
+bool waitFor(SharedText& shared, const std::string& wanted) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (shared.text().find(wanted) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == separator) {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+// "<label> 12.3 s"; the label holds no character special to a regex.
+bool isFrame(const std::string& part, const std::string& label) {
+    return std::regex_match(part, std::regex(label + " [0-9]+\\.[0-9] s"));
+}
+
+}  // namespace
+
+// Once the delay has passed the indicator draws "<label> <seconds> s" over
+// and over on one line, each frame from the line's start, and on its end
+// blanks the widest frame and returns to the line's start, so the next
+// output starts on a clean line.
+TEST(ActivityIndicator, ShowsTheElapsedTimeOnOneLineAndErasesIt) {
+    const std::string label = "O is thinking";
+    SharedText shared;
+    std::ostream out(&shared);
+    {
+        ActivityIndicator indicator(out, true, label, std::chrono::milliseconds(0));
+        ASSERT_TRUE(waitFor(shared, label + " 0."));
+    }
+    const std::string text = shared.text();
+    ASSERT_EQ(text.find('\n'), std::string::npos) << text;
+    const std::vector<std::string> parts = split(text, '\r');
+    // "", frame, ..., frame, blanks, ""
+    ASSERT_GE(parts.size(), 4u) << text;
+    EXPECT_EQ(parts.front(), "");
+    EXPECT_EQ(parts.back(), "");
+    std::size_t widest = 0;
+    for (std::size_t i = 1; i + 2 < parts.size(); ++i) {
+        EXPECT_TRUE(isFrame(parts[i], label)) << "frame: \"" << parts[i] << "\"";
+        widest = std::max(widest, parts[i].size());
+    }
+    EXPECT_EQ(parts[parts.size() - 2], std::string(widest, ' '));
+}
+
+// Off the terminal (and under --quiet) the indicator is disabled: it writes
+// nothing however long the search takes.
+TEST(ActivityIndicator, ADisabledIndicatorWritesNothing) {
+    SharedText shared;
+    std::ostream out(&shared);
+    {
+        ActivityIndicator indicator(out, false, "thinking", std::chrono::milliseconds(0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(shared.text(), "");
+}
