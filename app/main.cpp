@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/keyboard.h"
 #include "app/session.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +18,10 @@ int main(int argc, char** argv) {
     terminal.inputIsTerminal = isatty(STDIN_FILENO) != 0;
     const char* noColor = std::getenv("NO_COLOR");
     terminal.noColor = noColor != nullptr && noColor[0] != '\0';
+    std::unique_ptr<TerminalKeyboard> keyboard;
+    if (terminal.inputIsTerminal) {
+        keyboard.reset(new TerminalKeyboard(STDIN_FILENO));
+        terminal.keyboard = keyboard.get();
+    }
     return runTwoply(args, std::cin, std::cout, std::cerr, terminal);
 }

@@ -32,6 +32,33 @@ std::string secondsText(double seconds) {
     return text.str();
 }
 
+// What goes with every search: the keyboard held and the activity indicator
+// shown for its length, undone in the reverse order when it ends.
+class SearchScope {
+public:
+    SearchScope(Keyboard* keyboard, std::ostream& out, bool activity, std::string label)
+        : held(keyboard), indicator(out, activity, std::move(label)) {}
+
+private:
+    struct Held {
+        explicit Held(Keyboard* keyboard) : keyboard(keyboard) {
+            if (keyboard != nullptr) {
+                keyboard->hold();
+            }
+        }
+        ~Held() {
+            if (keyboard != nullptr) {
+                keyboard->release();
+            }
+        }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        Keyboard* keyboard;
+    };
+    Held held;
+    ActivityIndicator indicator;
+};
+
 // One match: the engine with its two players and the current game, and the
 // moves of that game, from which the state is rebuilt after an undo (the
 // library keeps no history and no turn; both are kept here).
@@ -75,6 +102,7 @@ private:
     const bool color;
     const bool echo;
     const bool activity;
+    Keyboard* const keyboard;
 
     Engine engine;
     std::vector<int> moves;
@@ -96,6 +124,7 @@ Match::Match(const Options& options, const std::vector<int>& opening, std::istre
             (options.color == ColorMode::Auto && terminal.outputIsTerminal && !terminal.noColor)),
       echo(!terminal.inputIsTerminal),
       activity(terminal.outputIsTerminal && !options.quiet),
+      keyboard(terminal.keyboard),
       engine(kSlots) {
     for (int side = 0; side < kSlots; ++side) {
         Player* created = new Player(side);
@@ -143,7 +172,7 @@ int Match::analyze() {
     const int mover = toMove();
     Analysis analysis;
     {
-        ActivityIndicator indicator(out, activity, "analysing");
+        SearchScope scope(keyboard, out, activity, "analysing");
         analysis = analyzeMoves(options.game, player(mover), state(), options.search);
     }
     out << tag(mover) << " to move after " << moves.size() << " moves; "
@@ -228,8 +257,8 @@ bool Match::computerTurn(int mover) {
     const GameKind kind = options.game;
     SearchResult result;
     {
-        ActivityIndicator indicator(out, activity,
-                                    std::string(1, sideLetter(mover, firstMover)) + " is thinking");
+        SearchScope scope(keyboard, out, activity,
+                          std::string(1, sideLetter(mover, firstMover)) + " is thinking");
         result = searchMove(player(mover), state(), options.search);
     }
     const int number = isOnBoard(kind, result.move) ? moveOfPosition(kind, result.move) : 0;
@@ -343,7 +372,7 @@ void Match::undo() {
 void Match::hint(int mover) {
     Analysis analysis;
     {
-        ActivityIndicator indicator(out, activity, "looking for a hint");
+        SearchScope scope(keyboard, out, activity, "looking for a hint");
         analysis = analyzeMoves(options.game, player(mover), state(), options.search);
     }
     out << analysisTable(options.game, analysis, std::string(1, sideLetter(mover, firstMover)))

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/keyboard.h"
+
 // The whole `twoply` program behind main(): options, the --moves check, and
 // the games or the analysis, reading a human's lines from `in` and writing
 // the boards, prompts and results to `out` and faults to `err`. Keeps no
@@ -16,6 +18,9 @@ struct Terminal {
     bool outputIsTerminal = false;  // colour (under --color auto) and the activity indicator
     bool inputIsTerminal = false;   // when false, typed lines are echoed after the prompt
     bool noColor = false;           // NO_COLOR is set: no colour under --color auto
+    // Held for the length of every search; lent by main() when the input is
+    // a terminal, null otherwise.
+    Keyboard* keyboard = nullptr;
 };
 
 // Exit codes besides kUsageExit (options.h).

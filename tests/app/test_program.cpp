@@ -1,6 +1,7 @@
 // The real twoply program, driven through its standard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -284,5 +285,60 @@ TEST(Program, ColourFollowsTheOptionTheTerminalAndNoColor) {
                                        in, out, err, terminal);
         EXPECT_EQ(exitCode, 0) << err.str();
         EXPECT_EQ(out.str().find('\033') != std::string::npos, c.coloured) << out.str();
+    }
+}
+
+namespace {
+
+// Marks in the program's own output where the keyboard is held ('{') and
+// released ('}'), so a test sees both in their place among the prompts.
+class MarkingKeyboard : public Keyboard {
+public:
+    explicit MarkingKeyboard(std::ostream& out) : out(out) {}
+    void hold() override { out << '{'; }
+    void release() override { out << '}'; }
+
+private:
+    std::ostream& out;
+};
+
+}  // namespace
+
+// The keyboard is held for every search, the computer's moves, a hint and
+// an analysis, and released before anything is asked again.
+TEST(Program, TheKeyboardIsHeldForEverySearchOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int searches;
+    };
+    const std::vector<Case> cases = {
+        {{"tictactoe"}, "h\n5\n", 2},
+        {{"tictactoe", "--first", "computer", "--second", "computer"}, "", 9},
+        {{"tictactoe", "--analyze", "--moves", "15"}, "", 1},
+        {{"tictactoe", "--second", "human"}, "5\n1\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        std::ostringstream err;
+        MarkingKeyboard keyboard(out);
+        Terminal terminal;
+        terminal.keyboard = &keyboard;
+        runTwoply(c.args, in, out, err, terminal);
+        const std::string text = out.str();
+        int holds = 0;
+        std::size_t at = text.find('{');
+        while (at != std::string::npos) {
+            ++holds;
+            const std::size_t released = text.find('}', at);
+            ASSERT_NE(released, std::string::npos) << text;
+            const std::string during = text.substr(at + 1, released - at - 1);
+            EXPECT_EQ(during.find_first_of("{\n"), std::string::npos) << text;
+            at = text.find('{', released);
+        }
+        EXPECT_EQ(holds, c.searches) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '}'), holds) << text;
     }
 }
