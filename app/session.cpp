@@ -395,21 +395,40 @@ std::string Match::describe(int id) {
 }
 
 // The command that shows this game again. With the sides, it also puts the
-// same kinds of players back at X and O, to play on from here.
+// same players back at X and O, to play on from here: the same kinds, the
+// same search and the same brain sizes (the names are left out), each
+// option only where it differs from its default.
 std::string Match::record(bool withSides) const {
     std::string text = std::string("twoply ") + gameWord(options.game);
     if (!moves.empty()) {
         text += " --moves " + movesText(moves);
     }
-    if (withSides) {
-        const bool xComputer = options.computer[firstMover];
-        const bool oComputer = options.computer[opponentOf(firstMover)];
-        if (xComputer) {
-            text += " --first computer";
+    if (!withSides) {
+        return text;
+    }
+    const int x = firstMover;
+    const int o = opponentOf(firstMover);
+    if (options.computer[x]) {
+        text += " --first computer";
+    }
+    if (!options.computer[o]) {
+        text += " --second human";
+    }
+    if (options.search != SearchKind::AlphaBeta) {
+        text += " --search minimax";
+    }
+    const int standard = defaultBrain(options.game, options.search);
+    if (options.brain[x] == options.brain[o]) {
+        if (options.brain[x] != standard) {
+            text += " --brain " + std::to_string(options.brain[x]);
         }
-        if (!oComputer) {
-            text += " --second human";
-        }
+        return text;
+    }
+    if (options.brain[x] != standard) {
+        text += " --brain1 " + std::to_string(options.brain[x]);
+    }
+    if (options.brain[o] != standard) {
+        text += " --brain2 " + std::to_string(options.brain[o]);
     }
     return text;
 }
