@@ -117,9 +117,15 @@ TEST(Program, ScriptedHumanGamesEndInAWin) {
           "Hint: cell 7", "Took back the last 2 moves.", "O (Computer) plays cell 3",
           "O (Computer) plays cell 7", "Result: O (Computer) wins after 6 moves.",
           "replay: twoply tictactoe --moves 152397"}},
+        // Play goes on from a --moves position; a line read from a file is
+        // shown after its prompt, as a terminal would show it typed.
+        {{"tictactoe", "--moves", "1425"},
+         {"3"},
+         {"X (You), your cell (1-9, u undo, h hint, q quit): 3\n",
+          "Result: X (You) wins after 5 moves.", "replay: twoply tictactoe --moves 14253"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0]);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         const ProgramRun run = runProgram(c.args, lines(c.typed));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
@@ -206,6 +212,8 @@ TEST(Program, ExitCodesAndTheirMessages) {
         {{"tictactoe", "--moves", "123547869"}, "", 0, "Result: draw after 9 moves.", ""},
         {{"tictactoe"}, "q\n", 0, "Quit: the game stops unfinished after 0 moves.", ""},
         {{"tictactoe"}, "5\n", 1, "continue: twoply tictactoe --moves 51\n", ""},
+        // After an odd --moves string the computer, O, moves without input.
+        {{"tictactoe", "--moves", "5"}, "", 1, "O (Computer) plays cell 1", ""},
         // The line to play on keeps the search and the brain sizes that
         // differ from the defaults, X's as --brain1.
         {{"four", "--moves", "44", "--search", "minimax", "--brain2", "5"},
