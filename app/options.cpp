@@ -49,7 +49,7 @@ std::string oneLine(std::string text) {
 
 std::string brainHelp() {
     return "Plies both computers look ahead (default: " + std::to_string(kFourAlphaBetaBrain) +
-           " for four, " + std::to_string(kFourMinimaxBrain) + " with minimax; " +
+           " for four,\n" + std::to_string(kFourMinimaxBrain) + " with minimax; " +
            std::to_string(kTicTacToeBrain) + " for tictactoe)";
 }
 

@@ -321,6 +321,9 @@ void Match::showBoard() {
 }
 
 void Match::showHeading(int index) {
+    if (index > 0) {
+        out << "\n";  // sets the games of a match apart
+    }
     std::string title = gameTitle(options.game);
     title[0] = static_cast<char>(title[0] - 'a' + 'A');
     out << title;
