@@ -3,7 +3,6 @@
 #include <chrono>
 #include <mutex>
 #include <ostream>
-#include <regex>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -65,9 +64,19 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-// "<label> 12.3 s"; the label holds no character special to a regex.
+// "<label> 12.3 s": the label, a blank, seconds with one decimal, " s".
 bool isFrame(const std::string& part, const std::string& label) {
-    return std::regex_match(part, std::regex(label + " [0-9]+\\.[0-9] s"));
+    const std::string head = label + " ";
+    const std::string tail = " s";
+    if (part.size() < head.size() + 3 + tail.size() || part.compare(0, head.size(), head) != 0 ||
+        part.compare(part.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    const std::string seconds = part.substr(head.size(), part.size() - head.size() - tail.size());
+    const std::size_t point = seconds.find('.');
+    return point != std::string::npos && point > 0 && point + 2 == seconds.size() &&
+           seconds.find_first_not_of("0123456789.") == std::string::npos &&
+           seconds.find('.', point + 1) == std::string::npos;
 }
 
 }  // namespace
