@@ -9,11 +9,12 @@
 
 namespace {
 
-// Measured in a Release build: a whole game of four in a row played by the
-// computer against itself took at most 0.24 s per move with alpha-beta at
-// brain 8 (brain 9: up to 2.3 s), and at most 0.72 s with minimax at brain 7.
-const int kFourAlphaBetaBrain = 8;
-const int kFourMinimaxBrain = 7;
+// Measured in a Release build with the bit-parallel four-in-a-row scans, over
+// self-played games and thirty random openings: a move took at most 0.36 s
+// with alpha-beta at brain 9 (brain 10: up to 1.2 s) and at most 0.64 s with
+// minimax at brain 8; a hint at brain 9 took at most 0.35 s.
+const int kFourAlphaBetaBrain = 9;
+const int kFourMinimaxBrain = 8;
 // The whole game: every move of tic-tac-toe searched to its end.
 const int kTicTacToeBrain = 9;
 
