@@ -356,8 +356,10 @@ void Match::showScore(int played) {
 void Match::showUnfinished(const char* why) {
     out << why << ": the game stops unfinished after " << moves.size() << " moves.\n"
         << "continue: " << record(true) << "\n";
-    if (options.games > 1) {
-        showScore(draws + static_cast<int>(player(0).getScore() + player(1).getScore()));
+    // The score of the games a match finished before this one, if any.
+    const int finished = draws + static_cast<int>(player(0).getScore() + player(1).getScore());
+    if (options.games > 1 && finished > 0) {
+        showScore(finished);
     }
 }
 
