@@ -424,15 +424,18 @@ RC_GTEST_PROP(GameProperties, PerformMoveFillsOneCellOrChangesNothing, ()) {
 }
 
 // The score is seen from the player named first: swapping the two ids
-// negates it, and the score returned is the one stored.
+// negates it and records the same winner; the score returned is the one
+// stored.
 RC_GTEST_PROP(GameProperties, EvaluateIsAntisymmetric, ()) {
     const Board board = *anyBoard();
-    StatePtr state = stateOf(board);
-    const long forX = state->evaluate(0, 1);
-    RC_ASSERT(state->getEval() == forX);
-    const long forO = state->evaluate(1, 0);
-    RC_ASSERT(state->getEval() == forO);
-    RC_ASSERT(forO == -forX);
+    StatePtr forX = stateOf(board);
+    StatePtr forO = stateOf(board);
+    const long scoreX = forX->evaluate(0, 1);
+    const long scoreO = forO->evaluate(1, 0);
+    RC_ASSERT(forX->getEval() == scoreX);
+    RC_ASSERT(forO->getEval() == scoreO);
+    RC_ASSERT(scoreO == -scoreX);
+    RC_ASSERT(forO->getWinner() == forX->getWinner());
 }
 
 // Once a winner code other than -1 is recorded, by the rules (isFinal,
