@@ -1,22 +1,55 @@
 #!/usr/bin/env bash
-# Runs the test suite under valgrind's memcheck: any invalid read or write,
-# use of an uninitialised value or leak fails the script. It builds the
-# default (Debug) preset, without sanitizers, which valgrind cannot share a
-# process with.
+# Runs the test suites under valgrind's memcheck: any invalid read or write,
+# use of an uninitialised value or leak fails the script. The front end's
+# tests start the real twoply program for their end-to-end runs; valgrind
+# follows them into every such run, so the program is checked too.
 #
 #   bash scripts/memcheck.sh
+#
+# It builds the default (Debug) preset: valgrind cannot share a process with
+# the sanitizers of the asan preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 preset=default
+build="build/$preset"
 bash scripts/setup.sh valgrind
 cmake --preset "$preset" -DTWOPLY_WERROR=ON >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 
-memcheck=(valgrind --tool=memcheck --error-exitcode=99 --leak-check=full
-    --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible
-    --track-origins=yes --quiet)
+# Every process writes its own report; with --quiet a report holds errors
+# only, so any non-empty one is a finding. The library's test program
+# replaces the array forms of operator new and delete to watch the searches
+# release their move arrays (tests/support/array_watch.cpp): valgrind is told
+# to leave those in place and to check the malloc and free beneath them.
+logs="$build/memcheck"
+rm -rf "$logs"
+mkdir -p "$logs"
+memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99 --track-origins=yes
+    --leak-check=full --show-leak-kinds=definite,indirect,possible
+    --errors-for-leak-kinds=definite,indirect,possible
+    --soname-synonyms=somalloc=nouserintercepts
+    --trace-children=yes --log-file="$logs/%p.log")
 
-echo "memcheck: the test suite"
-"${memcheck[@]}" "build/$preset/tests/twoply_tests" --gtest_brief=1
-echo "memcheck: clean"
+status=0
+for suite in tests/twoply_tests tests/app/twoply_app_tests; do
+    if [ ! -x "$build/$suite" ]; then
+        continue
+    fi
+    echo "memcheck: $suite"
+    "${memcheck[@]}" "$build/$suite" --gtest_brief=1 || status=1
+done
+
+processes=$(find "$logs" -name '*.log' | wc -l)
+for report in "$logs"/*.log; do
+    if [ -s "$report" ]; then
+        status=1
+        echo "memcheck: errors in $report:"
+        cat "$report"
+    fi
+done
+if [ "$status" -ne 0 ]; then
+    echo "memcheck: FAILED"
+    exit 1
+fi
+echo "memcheck: clean ($processes processes checked)"
