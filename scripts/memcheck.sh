@@ -31,14 +31,23 @@ memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99 --track-origins=y
     --soname-synonyms=somalloc=nouserintercepts
     --trace-children=yes --log-file="$logs/%p.log")
 
+# The library's bulk tests (a million random boards through both scans, the
+# benchmark's deep searches and their signature) repeat the code paths of the
+# other tests many times over; under valgrind they would take the better part
+# of an hour, so they run only in the plain and sanitizer builds.
+bulk='RandomBoards/FastScanTest.*:Signature.*:Benchmark/*'
+
 status=0
-for suite in tests/twoply_tests tests/app/twoply_app_tests; do
-    if [ ! -x "$build/$suite" ]; then
-        continue
-    fi
+check() {
+    local suite=$1
+    shift
     echo "memcheck: $suite"
-    "${memcheck[@]}" "$build/$suite" --gtest_brief=1 || status=1
-done
+    "${memcheck[@]}" "$build/$suite" --gtest_brief=1 "$@" || status=1
+}
+check tests/twoply_tests --gtest_filter="-$bulk"
+if [ -x "$build/tests/app/twoply_app_tests" ]; then
+    check tests/app/twoply_app_tests
+fi
 
 processes=$(find "$logs" -name '*.log' | wc -l)
 for report in "$logs"/*.log; do
