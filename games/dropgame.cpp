@@ -26,7 +26,7 @@ const char kEmpty = -1;
 
 // The score of one window, indexed by how many of its cells the player holds
 // when the opponent holds none.
-const int kWindowScore[kWindow + 1] = {0, 1, 10, 50, 2000};
+constexpr int kWindowScore[kWindow + 1] = {0, 1, 10, 50, 2000};
 
 // The accumulator's range; a sum beyond it is clamped, symmetric about 0 so
 // that swapping the players still negates the score.
@@ -164,10 +164,10 @@ static_assert(kRowStarts.hi == 0 && kLeftStarts.hi == 0 && kRightStarts.hi == 0,
 // The window scores as weights of bit slices (see slicesOf): a window of one
 // disc sets only the ones slice, of two only the twos slice, of three both,
 // so weighting ones 1, twos 10 and both together 50 - 1 - 10 gives the table.
-const int kOnesWeight = kWindowScore[1];
-const int kTwosWeight = kWindowScore[2];
-const int kThreesWeight = kWindowScore[3] - kWindowScore[1] - kWindowScore[2];
-const int kFoursWeight = kWindowScore[4];
+constexpr int kOnesWeight = kWindowScore[1];
+constexpr int kTwosWeight = kWindowScore[2];
+constexpr int kThreesWeight = kWindowScore[3] - kWindowScore[1] - kWindowScore[2];
+constexpr int kFoursWeight = kWindowScore[4];
 
 // Only ids that a cell can hold match a cell; any other id counts nothing.
 bool isCellValue(int id) {

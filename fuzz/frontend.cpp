@@ -1,0 +1,192 @@
+// libFuzzer target: what people hand the twoply program, as any bytes.
+//
+// The first byte picks one of three uses of the rest of the input (its value
+// modulo 3), and for a game which one (the value divided by 3, odd or even):
+//   0  the text as a --moves string and as a typed line, for both games
+//   1  the text as command-line arguments, split at NUL bytes
+//   2  a match of two games in-process: the first line as --moves, the rest
+//      typed at the prompt by two humans, with small brains so that hints
+//      stay quick
+// Beside the sanitizers it checks what the parsers promise: a fault names a
+// position inside the string, the moves read are the text before it, every
+// message is one printable line, a move number is in range, and the program
+// ends with one of its exit codes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/gamekind.h"
+#include "app/moves.h"
+#include "app/options.h"
+#include "app/session.h"
+
+namespace {
+
+const GameKind kKinds[] = {GameKind::Four, GameKind::TicTacToe};
+
+// The longest text printable() gives back: its cut plus the "...".
+const std::size_t kLongestQuote = 24 + 3;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "twoply fuzz: %s\n", what);
+    std::abort();
+}
+
+void check(bool holds, const char* what) {
+    if (!holds) {
+        fail(what);
+    }
+}
+
+// Printable ASCII only: nothing a terminal would act on.
+bool isPrintableLine(const std::string& text) {
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Exactly one line, with its newline.
+bool isOneLine(const std::string& text) {
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+void checkMoves(GameKind kind, const std::string& text) {
+    const MovesParse parse = parseMoves(kind, text);
+    for (int number : parse.moves) {
+        check(number >= 1 && number <= moveLimit(kind), "--moves read a number out of range");
+    }
+    const std::string read = movesText(parse.moves);
+    if (parse.ok()) {
+        check(read == text, "a valid --moves string read other moves");
+        check(parse.message.empty() && parse.position == 0, "a valid --moves string has a fault");
+        return;
+    }
+    check(parse.position >= 1 && parse.position <= text.size(),
+          "a --moves fault outside the string");
+    check(read == text.substr(0, parse.position - 1),
+          "the moves read are not those before the fault");
+    check(!parse.message.empty() && isPrintableLine(parse.message),
+          "a --moves message is not one printable line");
+    check(parse.message.find("position " + std::to_string(parse.position)) != std::string::npos,
+          "a --moves message does not name its position");
+}
+
+void checkLine(GameKind kind, const std::string& line) {
+    const Command command = parseInputLine(kind, line);
+    switch (command.kind) {
+        case CommandKind::Move:
+            check(command.number >= 1 && command.number <= moveLimit(kind),
+                  "a typed move out of range");
+            return;
+        case CommandKind::Invalid:
+            check(!command.problem.empty() && isPrintableLine(command.problem),
+                  "an explanation is not one printable line");
+            return;
+        default:
+            return;
+    }
+}
+
+void parsers(const std::string& text) {
+    for (GameKind kind : kKinds) {
+        checkMoves(kind, text);
+        checkLine(kind, text);
+    }
+    const std::string shown = printable(text);
+    check(isPrintableLine(shown) && shown.size() <= kLongestQuote, "printable() let bytes through");
+}
+
+std::vector<std::string> argumentsOf(const std::string& text) {
+    std::vector<std::string> args;
+    std::string word;
+    for (char c : text) {
+        if (c == '\0') {
+            args.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    args.push_back(word);
+    return args;
+}
+
+void options(const std::string& text) {
+    Options parsed;
+    std::ostringstream out;
+    std::ostringstream err;
+    const OptionsOutcome outcome = parseOptions(argumentsOf(text), parsed, out, err);
+    if (outcome.run) {
+        check(err.str().empty(), "accepted options wrote an error");
+        check(parsed.games >= 1, "a match of no games");
+        for (int brain : parsed.brain) {
+            check(brain >= 1 && brain <= kMaxBrain, "a brain size out of range");
+        }
+    } else if (outcome.exitCode == kUsageExit) {
+        check(isOneLine(err.str()) && out.str().empty(), "a usage error is not one line");
+    } else {
+        check(outcome.exitCode == 0 && err.str().empty(), "help or version with an error");
+    }
+}
+
+// The first line (up to a NUL, as a command line would cut it) is the
+// --moves string; the rest is what the two humans type.
+void game(bool four, const std::string& text) {
+    const std::size_t newline = text.find('\n');
+    std::string moves = text.substr(0, newline);
+    moves = moves.substr(0, moves.find('\0'));
+    const std::string typed = newline == std::string::npos ? "" : text.substr(newline + 1);
+
+    const std::vector<std::string> args = {four ? "four" : "tictactoe",
+                                           "--first",
+                                           "human",
+                                           "--second",
+                                           "human",
+                                           "--brain",
+                                           "2",
+                                           "--games",
+                                           "2",
+                                           "--moves",
+                                           moves};
+    std::istringstream in(typed);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = runTwoply(args, in, out, err, Terminal());
+    check(exitCode == kFinishedExit || exitCode == kInputEndedExit || exitCode == kUsageExit,
+          "the program ended with an internal fault");
+    if (exitCode == kUsageExit) {
+        check(isOneLine(err.str()), "a usage error is not one line");
+    } else {
+        check(err.str().empty(), "a game wrote an error");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3) {
+        case 0:
+            parsers(text);
+            break;
+        case 1:
+            options(text);
+            break;
+        default:
+            game((data[0] / 3) % 2 != 0, text);
+            break;
+    }
+    return 0;
+}

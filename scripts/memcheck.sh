@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs the test suites under valgrind's memcheck: any invalid read or write,
+# use of an uninitialised value or leak fails the script. The front end's
+# tests start the real twoply program for their end-to-end runs; valgrind
+# follows them into every such run, so the program is checked too.
+#
+#   bash scripts/memcheck.sh
+#
+# It builds the default (Debug) preset: valgrind cannot share a process with
+# the sanitizers of the asan preset.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+preset=default
+build="build/$preset"
+bash scripts/setup.sh valgrind
+cmake --preset "$preset" -DTWOPLY_WERROR=ON >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+
+# Every process writes its own report; with --quiet a report holds errors
+# only, so any non-empty one is a finding. The library's test program
+# replaces the array forms of operator new and delete to watch the searches
+# release their move arrays (tests/support/array_watch.cpp): valgrind is told
+# to leave those in place and to check the malloc and free beneath them.
+logs="$build/memcheck"
+rm -rf "$logs"
+mkdir -p "$logs"
+memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99 --track-origins=yes
+    --leak-check=full --show-leak-kinds=definite,indirect,possible
+    --errors-for-leak-kinds=definite,indirect,possible
+    --soname-synonyms=somalloc=nouserintercepts
+    --trace-children=yes --log-file="$logs/%p.log")
+
+# The library's bulk tests (a million random boards through both scans, the
+# benchmark's deep searches and their signature) repeat the code paths of the
+# other tests many times over; under valgrind they would take the better part
+# of an hour, so they run only in the plain and sanitizer builds.
+bulk='RandomBoards/FastScanTest.*:Signature.*:Benchmark/*'
+
+status=0
+check() {
+    local suite=$1
+    shift
+    echo "memcheck: $suite"
+    "${memcheck[@]}" "$build/$suite" --gtest_brief=1 "$@" || status=1
+}
+check tests/twoply_tests --gtest_filter="-$bulk"
+if [ -x "$build/tests/app/twoply_app_tests" ]; then
+    check tests/app/twoply_app_tests
+fi
+
+processes=$(find "$logs" -name '*.log' | wc -l)
+for report in "$logs"/*.log; do
+    if [ -s "$report" ]; then
+        status=1
+        echo "memcheck: errors in $report:"
+        cat "$report"
+    fi
+done
+if [ "$status" -ne 0 ]; then
+    echo "memcheck: FAILED"
+    exit 1
+fi
+echo "memcheck: clean ($processes processes checked)"
