@@ -531,6 +531,72 @@ TWOPLY_AVX2 long sumOfInts(__m256i v) {
 
 const int kDirections = 4;
 
+// The slices of the four directions fit in two vectors once moved apart, so
+// each slice is counted in two vectors, not four. In each half the start bits
+// lie at:
+//   rows 0..23, rising left 0..20, rising right 3..23,
+//   columns 0..56 in the left half, 36..56 in the right half.
+// The first vector holds the rows, the rising left moved up 24 (to 24..44)
+// and, in the left half, the rising right moved up 42 (to 45..63: its two
+// highest starts leave the lane). The second holds the columns and the rest
+// of the rising right: in the right half all of it, where it is; in the left
+// half those two starts, moved to 57 and 58.
+const int kLeftUp = 2 * kHeight;
+const int kRightUp = 64 - 22;
+const int kRightRest = 64 - kRightUp;
+const int kRestUp = 57;
+const int kGone = 64;  // a lane shifted by this many bits is zero
+
+constexpr std::uint64_t shiftedUp(std::uint64_t bits, int k) {
+    return k >= 64 ? 0 : bits << k;
+}
+
+constexpr std::uint64_t restOf(std::uint64_t right) {
+    return shiftedUp(right >> kRightRest, kRestUp);
+}
+
+constexpr bool packsApart(std::uint64_t columns) {
+    const std::uint64_t right = kHalfRightStarts.left;
+    const std::uint64_t first[] = {kHalfRowStarts.left, kHalfLeftStarts.left << kLeftUp,
+                                   right << kRightUp};
+    const std::uint64_t second[] = {columns, restOf(right)};
+    return (first[0] & first[1]) == 0 && ((first[0] | first[1]) & first[2]) == 0 &&
+           (second[0] & second[1]) == 0 &&
+           // every start of the rising right lands once
+           ((right << kRightUp) >> kRightUp | (right >> kRightRest) << kRightRest) == right &&
+           ((right << kRightUp) >> kRightUp & (right >> kRightRest) << kRightRest) == 0;
+}
+static_assert(kHalfRowStarts.left == kHalfRowStarts.right &&
+                  kHalfLeftStarts.left == kHalfLeftStarts.right &&
+                  kHalfRightStarts.left == kHalfRightStarts.right,
+              "both halves start the rows and diagonals alike");
+static_assert(packsApart(kHalfColumnStarts.left), "the left half packs apart");
+static_assert((kHalfColumnStarts.right & kHalfRightStarts.right) == 0,
+              "the right half's columns and rising right lie apart");
+static_assert(restOf(kHalfRightStarts.left) != 0 &&
+                  (restOf(kHalfRightStarts.left) & kHalfColumnStarts.left) == 0,
+              "the rest of the rising right lies above the columns");
+
+struct PackedSlice {
+    __m256i first;
+    __m256i second;
+};
+
+TWOPLY_AVX2 PackedSlice packed(__m256i rows, __m256i columns, __m256i left, __m256i right) {
+    const __m256i rightUp = _mm256_setr_epi64x(kRightUp, kRightUp, kGone, kGone);
+    const __m256i rightRest = _mm256_setr_epi64x(kRightRest, kRightRest, 0, 0);
+    const __m256i restUp = _mm256_setr_epi64x(kRestUp, kRestUp, 0, 0);
+    const __m256i first = _mm256_or_si256(_mm256_or_si256(rows, _mm256_slli_epi64(left, kLeftUp)),
+                                          _mm256_sllv_epi64(right, rightUp));
+    const __m256i second =
+        _mm256_or_si256(columns, _mm256_sllv_epi64(_mm256_srlv_epi64(right, rightRest), restUp));
+    return PackedSlice{first, second};
+}
+
+TWOPLY_AVX2 __m256i countsOf(const PackedSlice& slice) {
+    return _mm256_add_epi8(byteCounts(slice.first), byteCounts(slice.second));
+}
+
 __attribute__((target("avx2"))) WindowSums sumAvx2(const char* cells, int a, int b) {
     const __m256i lanes = lanesOf(cells, a, b);
     const LaneClasses classes[kDirections] = {
@@ -540,16 +606,17 @@ __attribute__((target("avx2"))) WindowSums sumAvx2(const char* cells, int a, int
         classify<kRightStride>(lanes, startLanes(kHalfRightStarts)),
     };
 
-    // 1. Count each slice per byte over the directions (at most 4 x 8), then
-    //    weigh the bytes, a's up and b's down, into 16-bit sums.
-    __m256i ones = _mm256_setzero_si256();
-    __m256i twos = _mm256_setzero_si256();
-    __m256i threes = _mm256_setzero_si256();
+    // 1. Count each slice per byte over the two packed vectors (at most
+    //    2 x 8), then weigh the bytes, a's up and b's down, into 16-bit sums.
+    const LaneClasses& rows = classes[0];
+    const LaneClasses& columns = classes[1];
+    const LaneClasses& left = classes[2];
+    const LaneClasses& right = classes[3];
+    const __m256i ones = countsOf(packed(rows.ones, columns.ones, left.ones, right.ones));
+    const __m256i twos = countsOf(packed(rows.twos, columns.twos, left.twos, right.twos));
+    const __m256i threes = countsOf(packed(rows.threes, columns.threes, left.threes, right.threes));
     __m256i complete = _mm256_setzero_si256();
     for (const LaneClasses& c : classes) {
-        ones = _mm256_add_epi8(ones, byteCounts(c.ones));
-        twos = _mm256_add_epi8(twos, byteCounts(c.twos));
-        threes = _mm256_add_epi8(threes, byteCounts(c.threes));
         complete = _mm256_or_si256(complete, c.complete);
     }
     const __m256i sums = _mm256_add_epi16(
