@@ -529,8 +529,6 @@ TWOPLY_AVX2 long sumOfInts(__m256i v) {
     return _mm_cvtsi128_si32(sum);
 }
 
-const int kDirections = 4;
-
 // The slices of the four directions fit in two vectors once moved apart, so
 // each slice is counted in two vectors, not four. In each half the start bits
 // lie at:
@@ -540,85 +538,102 @@ const int kDirections = 4;
 // and, in the left half, the rising right moved up 42 (to 45..63: its two
 // highest starts leave the lane). The second holds the columns and the rest
 // of the rising right: in the right half all of it, where it is; in the left
-// half those two starts, moved to 57 and 58.
+// half those two starts, moved down 22 and up 57 (to 57 and 58).
 const int kLeftUp = 2 * kHeight;
-const int kRightUp = 64 - 22;
+const int kRightUp = 42;
 const int kRightRest = 64 - kRightUp;
 const int kRestUp = 57;
 const int kGone = 64;  // a lane shifted by this many bits is zero
 
-constexpr std::uint64_t shiftedUp(std::uint64_t bits, int k) {
-    return k >= 64 ? 0 : bits << k;
+// The bits of `bits` that a shift up by k keeps, where they were.
+constexpr std::uint64_t keptBy(std::uint64_t bits, int k) {
+    return (bits << k) >> k;
 }
 
 constexpr std::uint64_t restOf(std::uint64_t right) {
-    return shiftedUp(right >> kRightRest, kRestUp);
+    return (right >> kRightRest) << kRestUp;
 }
 
-constexpr bool packsApart(std::uint64_t columns) {
+// Whether the moved start bits of the left half lie apart and every start
+// lands exactly once.
+constexpr bool leftHalfPacksApart() {
+    const std::uint64_t rows = kHalfRowStarts.left;
+    const std::uint64_t left = kHalfLeftStarts.left;
     const std::uint64_t right = kHalfRightStarts.left;
-    const std::uint64_t first[] = {kHalfRowStarts.left, kHalfLeftStarts.left << kLeftUp,
-                                   right << kRightUp};
-    const std::uint64_t second[] = {columns, restOf(right)};
-    return (first[0] & first[1]) == 0 && ((first[0] | first[1]) & first[2]) == 0 &&
-           (second[0] & second[1]) == 0 &&
-           // every start of the rising right lands once
-           ((right << kRightUp) >> kRightUp | (right >> kRightRest) << kRightRest) == right &&
-           ((right << kRightUp) >> kRightUp & (right >> kRightRest) << kRightRest) == 0;
+    const std::uint64_t columns = kHalfColumnStarts.left;
+    const std::uint64_t rightKept = keptBy(right, kRightUp);
+    const std::uint64_t rightRest = (right >> kRightRest) << kRightRest;
+    return keptBy(left, kLeftUp) == left && (rows & left << kLeftUp) == 0 &&
+           ((rows | left << kLeftUp) & right << kRightUp) == 0 &&
+           (rightKept | rightRest) == right && (rightKept & rightRest) == 0 &&
+           restOf(right) >> kRestUp == right >> kRightRest && (columns & restOf(right)) == 0;
 }
 static_assert(kHalfRowStarts.left == kHalfRowStarts.right &&
                   kHalfLeftStarts.left == kHalfLeftStarts.right &&
                   kHalfRightStarts.left == kHalfRightStarts.right,
               "both halves start the rows and diagonals alike");
-static_assert(packsApart(kHalfColumnStarts.left), "the left half packs apart");
+static_assert(leftHalfPacksApart(), "the left half packs apart");
 static_assert((kHalfColumnStarts.right & kHalfRightStarts.right) == 0,
               "the right half's columns and rising right lie apart");
-static_assert(restOf(kHalfRightStarts.left) != 0 &&
-                  (restOf(kHalfRightStarts.left) & kHalfColumnStarts.left) == 0,
-              "the rest of the rising right lies above the columns");
 
-struct PackedSlice {
-    __m256i first;
-    __m256i second;
+// Each slice of the four directions, packed as above: the first and the
+// second vector of the ones, the twos and the threes, and the complete
+// windows, which stay unpacked. Filled one direction at a time, so that only
+// one direction's classes are live at once.
+struct PackedSlices {
+    __m256i first[3];
+    __m256i second[3];
+    __m256i complete;
 };
 
-TWOPLY_AVX2 PackedSlice packed(__m256i rows, __m256i columns, __m256i left, __m256i right) {
+TWOPLY_AVX2 void addRowsAndLeft(PackedSlices& p, const LaneClasses& rows, const LaneClasses& left) {
+    const __m256i rowSlices[3] = {rows.ones, rows.twos, rows.threes};
+    const __m256i leftSlices[3] = {left.ones, left.twos, left.threes};
+    for (int i = 0; i < 3; ++i) {
+        p.first[i] = _mm256_or_si256(rowSlices[i], _mm256_slli_epi64(leftSlices[i], kLeftUp));
+    }
+    p.complete = _mm256_or_si256(rows.complete, left.complete);
+}
+
+TWOPLY_AVX2 void addRight(PackedSlices& p, const LaneClasses& right) {
     const __m256i rightUp = _mm256_setr_epi64x(kRightUp, kRightUp, kGone, kGone);
     const __m256i rightRest = _mm256_setr_epi64x(kRightRest, kRightRest, 0, 0);
     const __m256i restUp = _mm256_setr_epi64x(kRestUp, kRestUp, 0, 0);
-    const __m256i first = _mm256_or_si256(_mm256_or_si256(rows, _mm256_slli_epi64(left, kLeftUp)),
-                                          _mm256_sllv_epi64(right, rightUp));
-    const __m256i second =
-        _mm256_or_si256(columns, _mm256_sllv_epi64(_mm256_srlv_epi64(right, rightRest), restUp));
-    return PackedSlice{first, second};
-}
-
-TWOPLY_AVX2 __m256i countsOf(const PackedSlice& slice) {
-    return _mm256_add_epi8(byteCounts(slice.first), byteCounts(slice.second));
-}
-
-__attribute__((target("avx2"))) WindowSums sumAvx2(const char* cells, int a, int b) {
-    const __m256i lanes = lanesOf(cells, a, b);
-    const LaneClasses classes[kDirections] = {
-        classify<kRowStride>(lanes, startLanes(kHalfRowStarts)),
-        classify<kColumnStride>(lanes, startLanes(kHalfColumnStarts)),
-        classify<kLeftStride>(lanes, startLanes(kHalfLeftStarts)),
-        classify<kRightStride>(lanes, startLanes(kHalfRightStarts)),
-    };
-
-    // 1. Count each slice per byte over the two packed vectors (at most
-    //    2 x 8), then weigh the bytes, a's up and b's down, into 16-bit sums.
-    const LaneClasses& rows = classes[0];
-    const LaneClasses& columns = classes[1];
-    const LaneClasses& left = classes[2];
-    const LaneClasses& right = classes[3];
-    const __m256i ones = countsOf(packed(rows.ones, columns.ones, left.ones, right.ones));
-    const __m256i twos = countsOf(packed(rows.twos, columns.twos, left.twos, right.twos));
-    const __m256i threes = countsOf(packed(rows.threes, columns.threes, left.threes, right.threes));
-    __m256i complete = _mm256_setzero_si256();
-    for (const LaneClasses& c : classes) {
-        complete = _mm256_or_si256(complete, c.complete);
+    const __m256i slices[3] = {right.ones, right.twos, right.threes};
+    for (int i = 0; i < 3; ++i) {
+        p.first[i] = _mm256_or_si256(p.first[i], _mm256_sllv_epi64(slices[i], rightUp));
+        p.second[i] = _mm256_sllv_epi64(_mm256_srlv_epi64(slices[i], rightRest), restUp);
     }
+    p.complete = _mm256_or_si256(p.complete, right.complete);
+}
+
+TWOPLY_AVX2 void addColumns(PackedSlices& p, const LaneClasses& columns) {
+    const __m256i slices[3] = {columns.ones, columns.twos, columns.threes};
+    for (int i = 0; i < 3; ++i) {
+        p.second[i] = _mm256_or_si256(p.second[i], slices[i]);
+    }
+    p.complete = _mm256_or_si256(p.complete, columns.complete);
+}
+
+// The per-byte counts of one slice over its two vectors (at most 2 x 8).
+TWOPLY_AVX2 __m256i countsOf(const PackedSlices& p, int slice) {
+    return _mm256_add_epi8(byteCounts(p.first[slice]), byteCounts(p.second[slice]));
+}
+
+TWOPLY_AVX2 WindowSums sumAvx2(const char* cells, int a, int b) {
+    const __m256i lanes = lanesOf(cells, a, b);
+    PackedSlices p;
+    addRowsAndLeft(p, classify<kRowStride>(lanes, startLanes(kHalfRowStarts)),
+                   classify<kLeftStride>(lanes, startLanes(kHalfLeftStarts)));
+    addRight(p, classify<kRightStride>(lanes, startLanes(kHalfRightStarts)));
+    addColumns(p, classify<kColumnStride>(lanes, startLanes(kHalfColumnStarts)));
+
+    // 1. Count each slice per byte, then weigh the bytes, a's up and b's
+    //    down, into 16-bit sums.
+    const __m256i ones = countsOf(p, 0);
+    const __m256i twos = countsOf(p, 1);
+    const __m256i threes = countsOf(p, 2);
+    const __m256i complete = p.complete;
     const __m256i sums = _mm256_add_epi16(
         _mm256_add_epi16(weighted(ones, kOnesLaneWeights), weighted(twos, kTwosLaneWeights)),
         weighted(threes, kThreesLaneWeights));
@@ -663,6 +678,53 @@ Processor askProcessor() {
 }
 #endif
 
+// ---- Evaluating with a kernel.
+
+// The end of evaluate on a board with complete windows: rare in a search, so
+// kept out of the common path. Two owners leave it to the plain scan, which
+// knows which of them owns the last complete window in scan order.
+__attribute__((noinline)) long evaluateComplete(DropGame& game, const WindowSums& sums, int a,
+                                                int b) {
+    if (sums.completeA && sums.completeB) {
+        return evaluatePlain(game, a, b);
+    }
+    const int owner = sums.completeA ? a : b;
+    for (int i = 0; i < sums.completeWindows; ++i) {
+        game.setWinner(owner);
+    }
+    const long score = clampScore(sums.score);
+    game.setEval(score);
+    return score;
+}
+
+// Records a kernel's sums in the game as evaluate does, for two different ids.
+__attribute__((always_inline)) inline long recordSums(DropGame& game, const WindowSums& sums, int a,
+                                                      int b) {
+    if (sums.completeA || sums.completeB) {
+        return evaluateComplete(game, sums, a, b);
+    }
+    const long score = clampScore(sums.score);
+    game.setEval(score);
+    return score;
+}
+
+// Each kernel's evaluate is compiled for that kernel's instructions with its
+// sums inlined, so that the virtual evaluate makes one indirect call.
+long evaluatePortable(DropGame& game, const char* cells, int a, int b) {
+    return recordSums(game, sumPortable(cells, a, b), a, b);
+}
+
+#if defined(TWOPLY_X86_KERNELS)
+__attribute__((target("popcnt"))) long evaluatePopcnt(DropGame& game, const char* cells, int a,
+                                                      int b) {
+    return recordSums(game, sumPopcnt(cells, a, b), a, b);
+}
+
+__attribute__((target("avx2"))) long evaluateAvx2(DropGame& game, const char* cells, int a, int b) {
+    return recordSums(game, sumAvx2(cells, a, b), a, b);
+}
+#endif
+
 // ---- Choosing a kernel.
 
 bool kernelRuns(ScanKernel kernel) {
@@ -684,7 +746,7 @@ bool kernelRuns(ScanKernel kernel) {
 
 // A kernel's two entry points.
 struct Kernel {
-    WindowSums (*sum)(const char* cells, int a, int b);
+    long (*evaluate)(DropGame& game, const char* cells, int a, int b);
     Completes (*completes)(const char* cells, int a, int b);
 };
 
@@ -692,43 +754,35 @@ struct Kernel {
 Kernel kernelOf(ScanKernel kernel) {
 #if defined(TWOPLY_X86_KERNELS)
     if (kernel == ScanKernel::Avx2) {
-        return Kernel{sumAvx2, completesAvx2};
+        return Kernel{evaluateAvx2, completesAvx2};
     }
     if (kernel == ScanKernel::Popcnt) {
-        return Kernel{sumPopcnt, completesOfWords};
+        return Kernel{evaluatePopcnt, completesOfWords};
     }
 #endif
     (void)kernel;
-    return Kernel{sumPortable, completesOfWords};
+    return Kernel{evaluatePortable, completesOfWords};
 }
 
 // The kernel that the virtual evaluate and isFinal use: the fastest one that
-// this processor runs, chosen once.
+// this processor runs, chosen once. Choosing is kept out of line, so that the
+// callers' common path stays a test of the guard and a call.
+__attribute__((noinline)) Kernel chooseKernel() {
+    return kernelOf(bestKernel());
+}
+
 const Kernel& chosenKernel() {
-    static const Kernel chosen = kernelOf(bestKernel());
+    static const Kernel chosen = chooseKernel();
     return chosen;
 }
 
 long evaluateBy(const Kernel& kernel, DropGame& game, const char* cells, int a, int b) {
     // With a and b the same id every window counts for both and cancels; the
-    // plain scan settles that case and, below, which of two owners of
-    // complete windows owns the last one in scan order.
+    // plain scan settles that case.
     if (a == b) {
         return evaluatePlain(game, a, b);
     }
-    const WindowSums sums = kernel.sum(cells, a, b);
-    if (sums.completeA && sums.completeB) {
-        return evaluatePlain(game, a, b);
-    }
-    if (sums.completeA || sums.completeB) {
-        const int owner = sums.completeA ? a : b;
-        for (int i = 0; i < sums.completeWindows; ++i) {
-            game.setWinner(owner);
-        }
-    }
-    const long score = clampScore(sums.score);
-    game.setEval(score);
-    return score;
+    return kernel.evaluate(game, cells, a, b);
 }
 
 bool isFinalBy(const Kernel& kernel, DropGame& game, const char* cells, int a, int b) {
