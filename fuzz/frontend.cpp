@@ -24,6 +24,7 @@
 #include "app/moves.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "fuzz/check.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ const GameKind kKinds[] = {GameKind::Four, GameKind::TicTacToe};
 
 // The longest text printable() gives back: its cut plus the "...".
 const std::size_t kLongestQuote = 24 + 3;
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "twoply fuzz: %s\n", what);
-    std::abort();
-}
-
-void check(bool holds, const char* what) {
-    if (!holds) {
-        fail(what);
-    }
-}
 
 // Printable ASCII only: nothing a terminal would act on.
 bool isPrintableLine(const std::string& text) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "fuzz/check.h"
 #include "games/crossgame.h"
 #include "games/crossgrid.h"
 #include "games/dropgame.h"
@@ -45,17 +46,6 @@ const int kMostSlots = 5;
 // started at up to the brain size.
 const int kDropPlies = 3;
 const int kCrossPlies = 4;
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "twoply fuzz: %s\n", what);
-    std::abort();
-}
-
-void check(bool holds, const char* what) {
-    if (!holds) {
-        fail(what);
-    }
-}
 
 std::vector<char> cellsOf(GameState* state) {
     GameField* grid = state->getField();

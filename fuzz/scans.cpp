@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/check.h"
 #include "games/dropgame.h"
 #include "games/dropscan.h"
 
@@ -57,13 +58,6 @@ Outcome run(const Start& start, Run scan) {
     prepare(game, start);
     const long value = scan(game);
     return outcomeOf(game, value);
-}
-
-void check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "twoply fuzz: %s\n", what);
-        std::abort();
-    }
 }
 
 // Ids near the cell values most of the time, any int now and then.
