@@ -175,6 +175,17 @@ bool singleOwner(GameState* board) {
     return (v.completeOfA > 0) != (v.completeOfB > 0);
 }
 
+// Checks a random board, reports it when it fails, and deletes it; the
+// caller stops at the first failure so that one fault prints one board.
+bool agreesBothWaysThenRelease(GameState* board) {
+    const bool ok = agreesBothWays(board);
+    if (!ok) {
+        ADD_FAILURE() << "on the board" << describe(board);
+    }
+    delete board;
+    return ok;
+}
+
 }  // namespace
 
 TEST(DropGameEvaluate, RandomLegalGamesAgreeBothWays) {
@@ -187,12 +198,7 @@ TEST(DropGameEvaluate, RandomLegalGamesAgreeBothWays) {
         // Play stops at the first line, so only the last mover can own one.
         EXPECT_FALSE(v.completeOfA > 0 && v.completeOfB > 0);
         decided += singleOwner(board);
-        const bool ok = agreesBothWays(board);
-        if (!ok) {
-            ADD_FAILURE() << "on the board" << describe(board);
-        }
-        delete board;
-        if (!ok) {
+        if (!agreesBothWaysThenRelease(board)) {
             return;
         }
     }
@@ -209,12 +215,7 @@ TEST(DropGameEvaluate, RandomCellPatternsAgreeBothWays) {
         const DropVerdict v = expectedVerdict(board, 0, 1);
         singleOwnerBoards += singleOwner(board);
         bothOwnBoards += v.completeOfA > 0 && v.completeOfB > 0;
-        const bool ok = agreesBothWays(board);
-        if (!ok) {
-            ADD_FAILURE() << "on the board" << describe(board);
-        }
-        delete board;
-        if (!ok) {
+        if (!agreesBothWaysThenRelease(board)) {
             return;
         }
     }
