@@ -150,6 +150,7 @@ public:
 
 private:
     using Mask = typename Board::Mask;
+    using Effect = typename Board::Effect;
 
     // A root move and the order it came in.
     struct ScoredMove {
@@ -244,15 +245,17 @@ private:
     // order above the move's place in the list, counted down, so that the
     // largest key is the best move and, among equals, the earliest; a key of
     // 0 is a move handed out. Picking is a branch-free scan for the largest.
+    // Each move keeps the effect found while ordering it, for its play.
     class MovePicker {
     public:
-        void add(int move, int order) {
+        void add(int move, int order, const Effect& effect) {
             moves[count] = move;
+            effects[count] = effect;
             keys[count] = (static_cast<std::uint32_t>(order) << kPlaceBits) |
                           static_cast<std::uint32_t>(kLastPlace - count);
             ++count;
         }
-        // The next best move, or -1 when all are out.
+        // The place of the next best move, or -1 when all are out.
         int next() {
             std::uint32_t best = 0;
             for (int i = 0; i < count; ++i) {
@@ -263,8 +266,10 @@ private:
             }
             const int place = kLastPlace - static_cast<int>(best & kPlaceMask);
             keys[place] = 0;
-            return moves[place];
+            return place;
         }
+        int move(int place) const { return moves[place]; }
+        const Effect& effect(int place) const { return effects[place]; }
 
     private:
         static constexpr int kPlaceBits = 4;
@@ -273,6 +278,7 @@ private:
         static_assert(Board::kMoveCount < kLastPlace, "a place must leave a key above 0");
 
         int moves[Board::kMoveCount];
+        Effect effects[Board::kMoveCount];
         std::uint32_t keys[Board::kMoveCount];
         int count = 0;
     };
@@ -328,7 +334,10 @@ private:
         lineLength[ply] = childLength + 1;
     }
 
-    int searchNode(int depth, int alpha, int beta, int ply) {
+    // Steps 1 to 4, which every node takes: small, and inlined into its
+    // callers, so that a node settled here (or handed to the leaves) never
+    // pays for the frame of an inner node.
+    TWOPLY_EXPERT_INLINE int searchNode(int depth, int alpha, int beta, int ply) {
         if (countNodeAndPoll()) {
             return 0;
         }
@@ -381,10 +390,16 @@ private:
         if (depth == 1) {
             return searchAboveLeaves(candidates, alpha, beta, ply);
         }
+        return searchInner(depth, alpha, beta, ply, candidates);
+    }
 
-        // 5. The table, then the moves. Nodes next to the horizon, most of
-        // the tree, neither ask nor fill the table: their results cost less
-        // than a trip to memory.
+    // Step 5, at depth 2 and more: the table, then the moves. Nodes next to
+    // the horizon, most of the tree, neither ask nor fill the table: their
+    // results cost less than a trip to memory.
+    TWOPLY_EXPERT_NOINLINE int searchInner(int depth, int alpha, int beta, int ply,
+                                           Mask candidates) {
+        const int side = board.sideToMove();
+        const int empties = board.empties();
         const bool pvNode = beta - alpha > 1;
         const bool useTable = depth >= kTableDepth;
         const std::uint64_t key = board.key();
@@ -415,12 +430,49 @@ private:
         int best = -kInfinity;
         int bestMove = Table::kNoMove;
         int tried = 0;
-        // Searches one move, the first with the node's window and the rest
-        // with a null window first, `reduction` plies shallower if asked (and
-        // again at full depth if that raises alpha); true on a cut-off.
-        auto tryMove = [&](int move, int reduction) {
+        // The table's move goes first, before the others are even ordered:
+        // it often settles the node alone. The rest come from the picker,
+        // ordered once the table's move has not cut off; late quiet ones
+        // are searched a ply shallower first, but never in a search to the
+        // end, whose results must stay exact.
+        Mask rest = candidates;
+        const bool haveTableMove =
+            tableMove != Table::kNoMove && (candidates & Board::moveCells(tableMove)) != 0;
+        if (haveTableMove) {
+            rest &= ~Board::moveCells(tableMove);
+        }
+        const bool mayReduce = depth >= kReducedDepth && depth < empties;
+        MovePicker picker;
+        Mask threatening = 0;
+        bool ordered = false;
+        while (true) {
+            // 1. The next move, with its effect and its reduction.
+            int move;
+            Effect effect;
+            int reduction = 0;
+            if (tried == 0 && haveTableMove) {
+                move = tableMove;
+                effect = board.effectAfter(move);
+            } else {
+                if (!ordered) {
+                    threatening = orderMoves(picker, rest, side);
+                    ordered = true;
+                }
+                const int place = picker.next();
+                if (place < 0) {
+                    break;
+                }
+                move = picker.move(place);
+                effect = picker.effect(place);
+                const bool quiet = (threatening & Board::moveCells(move)) == 0;
+                reduction = mayReduce && quiet && tried >= kFullMoves ? 1 : 0;
+            }
+
+            // 2. Its search: the first with the node's window, the rest with
+            // a null window first, `reduction` plies shallower if asked (and
+            // again at full depth if that raises alpha).
             const int cell = board.landingCell(move);
-            board.play(move);
+            board.play(move, effect);
             int score;
             if (tried == 0) {
                 score = -searchNode(depth - 1, -beta, -alpha, ply + 1);
@@ -438,59 +490,27 @@ private:
             }
             board.undo(move);
             ++tried;
-            if (aborted || score <= best) {
-                return aborted;
+
+            // 3. What it says: a new best, a raised alpha, or a cut-off.
+            if (aborted) {
+                return 0;
+            }
+            if (score <= best) {
+                continue;
             }
             best = score;
             bestMove = move;
             if (score <= alpha) {
-                return false;
+                continue;
             }
             alpha = score;
             if (pvNode) {
                 takeLine(ply, move);
             }
-            if (alpha < beta) {
-                return false;
+            if (alpha >= beta) {
+                rewardHistory(side, cell, depth);
+                break;
             }
-            rewardHistory(side, cell, depth);
-            return true;
-        };
-
-        // The table's move goes first, before the others are even ordered:
-        // it often settles the node alone.
-        Mask rest = candidates;
-        bool cut = false;
-        if (tableMove != Table::kNoMove && (candidates & Board::moveCells(tableMove)) != 0) {
-            rest &= ~Board::moveCells(tableMove);
-            cut = tryMove(tableMove, 0);
-        }
-        if (!cut && rest != 0) {
-            MovePicker picker;
-            Mask threatening = 0;
-            for (const int move : Board::kMoveOrder) {
-                if ((rest & Board::moveCells(move)) != 0) {
-                    const int threats = board.threatsAfter(move);
-                    if (threats > 0) {
-                        threatening |= Board::moveCells(move);
-                    }
-                    picker.add(move,
-                               threats * kThreatOrder + history[side][board.landingCell(move)]);
-                }
-            }
-            // Late quiet moves are searched a ply shallower first, but never
-            // in a search to the end, whose results must stay exact.
-            const bool mayReduce = depth >= kReducedDepth && depth < empties;
-            for (int move = picker.next(); move >= 0; move = picker.next()) {
-                const bool quiet = (threatening & Board::moveCells(move)) == 0;
-                const int reduction = mayReduce && quiet && tried >= kFullMoves ? 1 : 0;
-                if (tryMove(move, reduction)) {
-                    break;
-                }
-            }
-        }
-        if (aborted) {
-            return 0;
         }
 
         const Bound bound = best <= alphaBefore ? Bound::Upper
@@ -502,6 +522,24 @@ private:
         return best;
     }
 
+    // Puts the moves of `moves` into the picker, by the threats they make,
+    // then their history; returns the moves that make a threat.
+    Mask orderMoves(MovePicker& picker, Mask moves, int side) {
+        Mask threatening = 0;
+        for (const int move : Board::kMoveOrder) {
+            if ((moves & Board::moveCells(move)) != 0) {
+                const Effect effect = board.effectAfter(move);
+                const int threats = effect.threats();
+                if (threats > 0) {
+                    threatening |= Board::moveCells(move);
+                }
+                picker.add(move, threats * kThreatOrder + history[side][board.landingCell(move)],
+                           effect);
+            }
+        }
+        return threatening;
+    }
+
     // A node at depth 1: its children are leaves, searched with the whole
     // window (a leaf's value does not depend on it), centre first, without
     // the table. Ordering them by history as well cost more time than it
@@ -509,6 +547,9 @@ private:
     int searchAboveLeaves(Mask candidates, int alpha, int beta, int ply) {
         const int side = board.sideToMove();
         const bool pvNode = beta - alpha > 1;
+        const typename Board::Horizon horizon = board.horizon();
+        // No leaf has a line of its own.
+        lineLength[ply + 1] = 0;
         int best = -kInfinity;
         for (const int move : Board::kMoveOrder) {
             if ((candidates & Board::moveCells(move)) == 0) {
@@ -516,7 +557,7 @@ private:
             }
             int score;
             if (kPreviewLeaves) {
-                score = leafScore(move, alpha, beta, ply);
+                score = leafScore(move, horizon, alpha, beta, ply);
             } else {
                 board.play(move);
                 score = -searchNode(0, -beta, -alpha, ply + 1);
@@ -548,12 +589,11 @@ private:
     // (the only threat that could be played was blocked, and no move went
     // below one); what is left are the mover's new threats, the narrowing of
     // the window, and the evaluation.
-    int leafScore(int move, int alpha, int beta, int ply) {
+    int leafScore(int move, const typename Board::Horizon& horizon, int alpha, int beta, int ply) {
         if (countNodeAndPoll()) {
             return 0;
         }
-        lineLength[ply + 1] = 0;
-        const typename Board::Preview after = board.preview(move);
+        const typename Board::Preview after = board.preview(move, horizon);
         const Mask playable = Board::playableWith(after.occupied);
         if (playable == 0) {
             return 0;
