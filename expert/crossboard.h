@@ -135,6 +135,8 @@ public:
     // A mark makes no other cell playable.
     static Mask under(Mask) { return 0; }
     static Mask moveCells(int cell) { return Mask{1} << cell; }
+    // A cell is its own move: the set of cells is the set of moves.
+    static unsigned movesOf(Mask cells) { return cells; }
     int landingCell(int cell) const { return cell; }
     int threatsAfter(int cell) const { return effectAfter(cell).threats(); }
 

@@ -67,6 +67,10 @@ constexpr Geometry::Lines makeLines() {
                     lines.slot[cell][direction] =
                         Geometry::LineSlot{static_cast<std::uint8_t>(firstWord + word),
                                            static_cast<std::uint8_t>(2 * (position - kReach))};
+                    for (int player = 0; player < 2; ++player) {
+                        lines.disc[player][cell][direction] = std::uint64_t{1}
+                                                              << (2 * position + player);
+                    }
                     cellBits[word] |= kGuardCell << (2 * position);
                     placed[cell] = true;
                     ++position;

@@ -67,6 +67,8 @@ struct DropGeometry {
     };
     struct Lines {
         LineSlot slot[kCells][kDirections];
+        // A disc of each player in each cell, in its direction's word.
+        std::uint64_t disc[2][kCells][kDirections];
         std::uint64_t guards[kLineWords];  // every cell that is no cell of the board
     };
     static const Lines kLines;
@@ -252,6 +254,22 @@ public:
     static Mask under(Mask cells) { return cells >> 1; }
     // All cells a move can land on.
     static Mask moveCells(int column) { return kColumnMask[column]; }
+    // The columns that hold a cell of the set, as bits (column c is bit c).
+    // Adding the column's full 12 bits carries into its guard bit when the
+    // column holds a cell; one product a word then gathers the guard bits,
+    // at 12 + 13 c in the low word (columns 0..3) and at 13 (c - 4) in the
+    // high one, each multiplier bit moving one guard to its column's place,
+    // no two of the products' other bits meeting there.
+    static unsigned movesOf(Mask cells) {
+        const Mask guards = (cells + kBoard) & kGuards;
+        const std::uint64_t low = static_cast<std::uint64_t>(guards);
+        const std::uint64_t high = static_cast<std::uint64_t>(guards >> 64);
+        constexpr std::uint64_t kGatherLow =
+            (1ULL << 40) | (1ULL << 28) | (1ULL << 16) | (1ULL << 4);
+        constexpr std::uint64_t kGatherHigh = (1ULL << 24) | (1ULL << 12) | 1ULL;
+        return static_cast<unsigned>(((low * kGatherLow) >> 52) & 0xf) |
+               static_cast<unsigned>(((high * kGatherHigh) >> 24) & 0x7) << 4;
+    }
     // The cell index (0..90) where a disc in the column lands now.
     int landingCell(int column) const { return column * DropGeometry::kStride + height[column]; }
 
@@ -454,10 +472,9 @@ private:
         }
         next.score += player == 0 ? effect.gain : -effect.gain;
         const DropGeometry::LineSlot* slots = DropGeometry::kLines.slot[cell];
+        const std::uint64_t* discBits = DropGeometry::kLines.disc[player][cell];
         for (int direction = 0; direction < DropGeometry::kDirections; ++direction) {
-            const DropGeometry::LineSlot& slot = slots[direction];
-            next.lines[slot.word] |= std::uint64_t{1}
-                                     << (slot.shift + 2 * DropGeometry::kReach + player);
+            next.lines[slots[direction].word] |= discBits[direction];
         }
         const Mask bit = drop::kCellBits.bit[cell];
         next.discs[player] |= bit;
@@ -492,6 +509,7 @@ private:
     static constexpr int kTotalCells = DropGeometry::kColumns * DropGeometry::kRows;
     static constexpr Mask kBottomRow = drop::bottomRow();
     static constexpr Mask kBoard = drop::wholeBoard();
+    static constexpr Mask kGuards = drop::bottomRow() << DropGeometry::kRows;
     static constexpr Mask kColumnMask[kMoveCount] = {
         drop::columnMask(0), drop::columnMask(1), drop::columnMask(2), drop::columnMask(3),
         drop::columnMask(4), drop::columnMask(5), drop::columnMask(6)};

@@ -152,6 +152,32 @@ private:
     using Mask = typename Board::Mask;
     using Effect = typename Board::Effect;
 
+    // A set of moves as bits (move m is bit m), and for every such set its
+    // moves in the board's order, four bits each from the lowest, each move
+    // plus one, so that the list ends where it reaches 0: a node walks only
+    // the moves it has, nearest the centre first.
+    using MoveSet = unsigned;
+    static constexpr int kMoveBits = 4;
+    static_assert(Board::kMoveCount * kMoveBits <= 64, "a move list fits in 64 bits");
+    static_assert(Board::kMoveCount < (1 << kMoveBits), "a move and 1 fit in its field");
+    struct MoveLists {
+        std::uint64_t of[1 << Board::kMoveCount];
+    };
+    static constexpr MoveLists makeMoveLists() {
+        MoveLists lists{};
+        for (int set = 0; set < (1 << Board::kMoveCount); ++set) {
+            int field = 0;
+            for (const int move : Board::kMoveOrder) {
+                if ((set >> move) & 1) {
+                    lists.of[set] |= static_cast<std::uint64_t>(move + 1) << (kMoveBits * field++);
+                }
+            }
+        }
+        return lists;
+    }
+    static constexpr MoveLists kMoveLists = makeMoveLists();
+    static int firstMove(std::uint64_t list) { return static_cast<int>(list & 15) - 1; }
+
     // A root move and the order it came in.
     struct ScoredMove {
         int move;
@@ -362,10 +388,11 @@ private:
         if (hasSeveral(forced)) {
             return lossAt(ply + 2);
         }
-        const Mask candidates = (forced != 0 ? forced : playable) & ~Board::under(threats);
-        if (candidates == 0) {
+        const Mask candidateCells = (forced != 0 ? forced : playable) & ~Board::under(threats);
+        if (candidateCells == 0) {
             return lossAt(ply + 2);
         }
+        const MoveSet candidates = Board::movesOf(candidateCells);
 
         // 3. No win before ply + 3 and, after a candidate, no loss before
         // ply + 4.
@@ -397,7 +424,7 @@ private:
     // the horizon, most of the tree, neither ask nor fill the table: their
     // results cost less than a trip to memory.
     TWOPLY_EXPERT_NOINLINE int searchInner(int depth, int alpha, int beta, int ply,
-                                           Mask candidates) {
+                                           MoveSet candidates) {
         const int side = board.sideToMove();
         const int empties = board.empties();
         const bool pvNode = beta - alpha > 1;
@@ -419,10 +446,8 @@ private:
 
         // The children's entries are fetched while the moves are ordered.
         if (depth - 1 >= kTableDepth) {
-            for (const int move : Board::kMoveOrder) {
-                if ((candidates & Board::moveCells(move)) != 0) {
-                    table.prefetch(board.keyAfter(move));
-                }
+            for (std::uint64_t list = kMoveLists.of[candidates]; list != 0; list >>= kMoveBits) {
+                table.prefetch(board.keyAfter(firstMove(list)));
             }
         }
 
@@ -435,15 +460,14 @@ private:
         // ordered once the table's move has not cut off; late quiet ones
         // are searched a ply shallower first, but never in a search to the
         // end, whose results must stay exact.
-        Mask rest = candidates;
-        const bool haveTableMove =
-            tableMove != Table::kNoMove && (candidates & Board::moveCells(tableMove)) != 0;
+        MoveSet rest = candidates;
+        const bool haveTableMove = tableMove != Table::kNoMove && ((candidates >> tableMove) & 1);
         if (haveTableMove) {
-            rest &= ~Board::moveCells(tableMove);
+            rest &= ~(MoveSet{1} << tableMove);
         }
         const bool mayReduce = depth >= kReducedDepth && depth < empties;
         MovePicker picker;
-        Mask threatening = 0;
+        MoveSet threatening = 0;
         bool ordered = false;
         while (true) {
             // 1. The next move, with its effect and its reduction.
@@ -464,7 +488,7 @@ private:
                 }
                 move = picker.move(place);
                 effect = picker.effect(place);
-                const bool quiet = (threatening & Board::moveCells(move)) == 0;
+                const bool quiet = ((threatening >> move) & 1) == 0;
                 reduction = mayReduce && quiet && tried >= kFullMoves ? 1 : 0;
             }
 
@@ -524,18 +548,17 @@ private:
 
     // Puts the moves of `moves` into the picker, by the threats they make,
     // then their history; returns the moves that make a threat.
-    Mask orderMoves(MovePicker& picker, Mask moves, int side) {
-        Mask threatening = 0;
-        for (const int move : Board::kMoveOrder) {
-            if ((moves & Board::moveCells(move)) != 0) {
-                const Effect effect = board.effectAfter(move);
-                const int threats = effect.threats();
-                if (threats > 0) {
-                    threatening |= Board::moveCells(move);
-                }
-                picker.add(move, threats * kThreatOrder + history[side][board.landingCell(move)],
-                           effect);
+    MoveSet orderMoves(MovePicker& picker, MoveSet moves, int side) {
+        MoveSet threatening = 0;
+        for (std::uint64_t list = kMoveLists.of[moves]; list != 0; list >>= kMoveBits) {
+            const int move = firstMove(list);
+            const Effect effect = board.effectAfter(move);
+            const int threats = effect.threats();
+            if (threats > 0) {
+                threatening |= MoveSet{1} << move;
             }
+            picker.add(move, threats * kThreatOrder + history[side][board.landingCell(move)],
+                       effect);
         }
         return threatening;
     }
@@ -544,17 +567,15 @@ private:
     // window (a leaf's value does not depend on it), centre first, without
     // the table. Ordering them by history as well cost more time than it
     // saved: a match between the two was even.
-    int searchAboveLeaves(Mask candidates, int alpha, int beta, int ply) {
+    int searchAboveLeaves(MoveSet candidates, int alpha, int beta, int ply) {
         const int side = board.sideToMove();
         const bool pvNode = beta - alpha > 1;
         const typename Board::Horizon horizon = board.horizon();
         // No leaf has a line of its own.
         lineLength[ply + 1] = 0;
         int best = -kInfinity;
-        for (const int move : Board::kMoveOrder) {
-            if ((candidates & Board::moveCells(move)) == 0) {
-                continue;
-            }
+        for (std::uint64_t list = kMoveLists.of[candidates]; list != 0; list >>= kMoveBits) {
+            const int move = firstMove(list);
             int score;
             if (kPreviewLeaves) {
                 score = leafScore(move, horizon, alpha, beta, ply);
