@@ -1,6 +1,7 @@
 #include "expert/dropboard.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -176,13 +177,18 @@ constexpr PatternEffect patternEffect(int player, int pattern) {
     return effect;
 }
 
-// A gain beyond its field would make the table's constant evaluation fail.
-constexpr std::uint16_t checkedGain(int gain) {
-    return gain >= 0 && gain <= Geometry::kGainMask ? static_cast<std::uint16_t>(gain)
-                                                    : throw "a pattern's gain outgrows its field";
+// A gain beyond its field would be a fault of the table's layout: it stops
+// the program as it starts, before any board is read.
+std::uint16_t checkedGain(int gain) {
+    if (gain < 0 || gain > Geometry::kGainMask) {
+        std::abort();
+    }
+    return static_cast<std::uint16_t>(gain);
 }
 
-constexpr Geometry::Patterns makePatterns() {
+// Built as the program starts rather than by the compiler: its 8192 pattern
+// evaluations outrun clang's default budget for constant evaluation.
+Geometry::Patterns makePatterns() {
     Geometry::Patterns patterns{};
     for (int player = 0; player < 2; ++player) {
         for (int pattern = 0; pattern < Geometry::kPatternCount; ++pattern) {
@@ -216,13 +222,12 @@ constexpr Geometry::Around makeAround() {
 }
 
 constexpr Geometry::Lines kLinesValue = makeLines();
-constexpr Geometry::Patterns kPatternsValue = makePatterns();
 constexpr Geometry::Around kAroundValue = makeAround();
 
 }  // namespace
 
 const Geometry::Lines DropGeometry::kLines = kLinesValue;
-const Geometry::Patterns DropGeometry::kPatterns = kPatternsValue;
+const Geometry::Patterns DropGeometry::kPatterns = makePatterns();
 const Geometry::Around DropGeometry::kAround = kAroundValue;
 
 int DropGeometry::completedWindows(int player, int pattern) {

@@ -94,6 +94,8 @@ struct DropGeometry {
     struct Patterns {
         std::uint16_t entry[2][kPatternCount];
     };
+    // Filled as the program starts: no board may be set up from another
+    // file's static initializer.
     static const Patterns kPatterns;
     // The windows through the centre that a disc of player there completes.
     static int completedWindows(int player, int pattern);
