@@ -250,7 +250,7 @@ public:
     static Mask playableWith(Mask occupiedCells) { return (occupiedCells + kBottomRow) & kBoard; }
     // The empty cells where a disc of player would complete a line, playable
     // now or not.
-    Mask winningCells(int player) const { return now().threats[player] & ~now().occupied; }
+    Mask winningCells(int player) const { return now().threats[player]; }
     // The cells whose filling lets a disc into the given ones: the cell right
     // below each.
     static Mask under(Mask cells) { return cells >> 1; }
@@ -346,8 +346,7 @@ public:
     Mask discsOf(int player) const { return now().discs[player]; }
 
     // The same position, kept the same way: discs, side, key, scores, line
-    // words and winning cells (the kept threat cells may differ on cells
-    // already taken, by the order in which the discs came).
+    // words and winning cells.
     bool operator==(const DropBoard& other) const;
     bool operator!=(const DropBoard& other) const { return !(*this == other); }
 
@@ -372,9 +371,9 @@ private:
         std::uint64_t lines[DropGeometry::kLineWords];
         Mask discs[2];
         Mask occupied;
-        // The cells that, when the player's discs made them so, completed a
-        // window of three of its discs and none of the opponent's; the empty
-        // ones are the player's winning cells.
+        // The player's winning cells: the empty cells that complete a window
+        // of three of its discs and none of the opponent's. A disc takes its
+        // cell out of both sets, so that reading them costs nothing.
         Mask threats[2];
         std::uint64_t key;
         int score;  // the window scores summed, from player 0's view
@@ -469,6 +468,9 @@ private:
     void push(int player, int column, int cell, const Effect& effect) {
         State& next = current[1];
         next = current[0];
+        const Mask bit = drop::kCellBits.bit[cell];
+        next.threats[0] &= ~bit;
+        next.threats[1] &= ~bit;
         if (effect.made != 0) {
             next.threats[player] |= cellsAround(cell, effect.made);
         }
@@ -478,7 +480,6 @@ private:
         for (int direction = 0; direction < DropGeometry::kDirections; ++direction) {
             next.lines[slots[direction].word] |= discBits[direction];
         }
-        const Mask bit = drop::kCellBits.bit[cell];
         next.discs[player] |= bit;
         next.occupied |= bit;
         next.key ^= drop::kKeys.disc[player][cell];
