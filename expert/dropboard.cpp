@@ -244,7 +244,7 @@ int DropBoard::completionGain(int player, int cell) const {
     return completeGain * completed;
 }
 
-DropBoard::DropBoard(int sideToMove) : side(sideToMove), height{}, current(stack) {
+DropBoard::DropBoard(int sideToMove) : side(sideToMove), landing{}, current(stack) {
     State& empty = stack[0];
     std::memcpy(empty.lines, Geometry::kLines.guards, sizeof empty.lines);
     empty.discs[0] = 0;
@@ -254,12 +254,16 @@ DropBoard::DropBoard(int sideToMove) : side(sideToMove), height{}, current(stack
     empty.threats[1] = 0;
     empty.key = sideToMove == 0 ? 0 : drop::kKeys.side;
     empty.score = 0;
+    empty.empties = kTotalCells;
+    for (int column = 0; column < kMoveCount; ++column) {
+        landing[column] = static_cast<std::uint8_t>(column * Geometry::kStride);
+    }
 }
 
 DropBoard& DropBoard::operator=(const DropBoard& other) {
     const std::ptrdiff_t placed = other.current - other.stack;
     side = other.side;
-    std::memcpy(height, other.height, sizeof height);
+    std::memcpy(landing, other.landing, sizeof landing);
     std::memcpy(stack, other.stack, sizeof(State) * (placed + 1));
     current = stack + placed;
     return *this;
@@ -283,7 +287,7 @@ bool DropBoard::operator==(const DropBoard& other) const {
            mine.occupied == theirs.occupied && winningCells(0) == other.winningCells(0) &&
            winningCells(1) == other.winningCells(1) && mine.key == theirs.key &&
            mine.score == theirs.score && side == other.side && empties() == other.empties() &&
-           std::memcmp(height, other.height, sizeof height) == 0 &&
+           std::memcmp(landing, other.landing, sizeof landing) == 0 &&
            std::memcmp(mine.lines, theirs.lines, sizeof mine.lines) == 0;
 }
 

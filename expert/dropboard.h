@@ -241,7 +241,7 @@ public:
 
     void undo(int column) {
         side ^= 1;
-        --height[column];
+        --landing[column];
         --current;
     }
 
@@ -273,7 +273,7 @@ public:
                static_cast<unsigned>(((high * kGatherHigh) >> 24) & 0x7) << 4;
     }
     // The cell index (0..90) where a disc in the column lands now.
-    int landingCell(int column) const { return column * DropGeometry::kStride + height[column]; }
+    int landingCell(int column) const { return landing[column]; }
 
     // The board after the side to move plays the column, as far as a leaf
     // of the search needs it: the cells then occupied, the mover's winning
@@ -341,8 +341,8 @@ public:
         return now().key ^ drop::kKeys.disc[side][landingCell(column)] ^ drop::kKeys.side;
     }
     int sideToMove() const { return side; }
-    int empties() const { return kTotalCells - static_cast<int>(current - stack); }
-    int heightOf(int column) const { return height[column]; }
+    int empties() const { return now().empties; }
+    int heightOf(int column) const { return landing[column] - column * DropGeometry::kStride; }
     Mask discsOf(int player) const { return now().discs[player]; }
 
     // The same position, kept the same way: discs, side, key, scores, line
@@ -365,7 +365,7 @@ public:
     }
 
 private:
-    // Everything a disc changes but the height of its column.
+    // Everything a disc changes but its column's landing cell.
     struct State {
         // Both players' discs in the line words of every direction.
         std::uint64_t lines[DropGeometry::kLineWords];
@@ -376,7 +376,9 @@ private:
         // cell out of both sets, so that reading them costs nothing.
         Mask threats[2];
         std::uint64_t key;
-        int score;  // the window scores summed, from player 0's view
+        int score;    // the window scores summed, from player 0's view
+        int empties;  // the cells still free, kept rather than found from the
+                      // depth of the stack (a division by the state's size)
     };
 
     const State& now() const { return *current; }
@@ -483,7 +485,8 @@ private:
         next.discs[player] |= bit;
         next.occupied |= bit;
         next.key ^= drop::kKeys.disc[player][cell];
-        ++height[column];
+        --next.empties;
+        ++landing[column];
         ++current;
     }
 
@@ -518,7 +521,9 @@ private:
         drop::columnMask(4), drop::columnMask(5), drop::columnMask(6)};
 
     int side;
-    std::uint8_t height[kMoveCount];
+    // The cell index where a disc in each column lands next: kept rather
+    // than a height, since every move reads it several times.
+    std::uint8_t landing[kMoveCount];
     // The state of the board as it is, in stack: as many states above the
     // first as there are discs on the board.
     State* current;
