@@ -385,7 +385,8 @@ private:
         // 2. The opponent's threats.
         const Mask threats = board.winningCells(!side);
         const Mask forced = threats & playable;
-        if (hasSeveral(forced)) {
+        // Most nodes face no threat that can be played: they test no more.
+        if (forced != 0 && hasSeveral(forced)) {
             return lossAt(ply + 2);
         }
         const Mask candidateCells = (forced != 0 ? forced : playable) & ~Board::under(threats);
@@ -620,7 +621,7 @@ private:
             return 0;
         }
         const Mask forced = after.winning & playable;
-        if (hasSeveral(forced) ||
+        if ((forced != 0 && hasSeveral(forced)) ||
             ((forced != 0 ? forced : playable) & ~Board::under(after.winning)) == 0) {
             return -lossAt(ply + 3);
         }
