@@ -11,6 +11,7 @@
 #include "app/text.h"
 #include "app/usage.h"
 
+#include "play/expertsearch.h"
 #include "play/runner.h"
 
 #ifndef TWOPLY_VERSION
@@ -115,11 +116,16 @@ std::string levelHelp() {
     return text;
 }
 
-// A level sets the search and both computers' brain size.
+// A level sets the search and both computers' brain size, or for the
+// expert its time a move (and leaves the depth uncapped).
 void applyLevel(const twoply::Level& level, Options& options) {
     options.search = level.search;
-    options.brain[0] = level.brain;
-    options.brain[1] = level.brain;
+    const int brain = twoply::isExact(level.search)
+                          ? level.brain
+                          : twoply::defaultBrain(options.game, level.search);
+    options.brain[0] = brain;
+    options.brain[1] = brain;
+    options.seconds = level.seconds;
 }
 
 }  // namespace
@@ -240,14 +246,21 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         app.add_option("--brain1", brain1, "Brain size of the first player")->check(brains);
     CLI::Option* brain2Option =
         app.add_option("--brain2", brain2, "Brain size of the second player")->check(brains);
-    CLI::Option* searchOption = app.add_option("--search", search, "The computer's search")
-                                    ->check(CLI::IsMember(keysOf(searches)))
-                                    ->capture_default_str();
+    CLI::Option* searchOption =
+        app.add_option("--search", search,
+                       "The computer's search: alphabeta and minimax look brain-size moves "
+                       "ahead; expert is far stronger and searches as deep as --time allows "
+                       "(default: " +
+                           secondsArgument(twoply::kExpertDefaultSeconds) +
+                           " s a move; with --brain, no deeper than it)")
+            ->check(CLI::IsMember(keysOf(searches)))
+            ->capture_default_str();
     std::string seconds;
     CLI::Option* timeOption =
         app.add_option("--time", seconds,
                        "Seconds the computers may take for each move: they search one brain "
-                       "size deeper while the time allows (with --brain, no deeper than it)")
+                       "size deeper while the time allows (with --brain, no deeper than it); "
+                       "the expert search takes them all")
             ->type_name("SECONDS")
             ->check(CLI::Validator(
                 [](std::string& text) {
@@ -332,8 +345,12 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         brainOption->count() > 0 ? brain : twoply::defaultBrain(parsed.game, parsed.search);
     parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
     parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
-    if (timeOption->count() > 0) {
-        readMoveSeconds(seconds, parsed.seconds);
+    // The expert always has a time a move, its default unless given.
+    if (timeOption->count() > 0 || parsed.search == SearchKind::Expert) {
+        parsed.seconds = twoply::kExpertDefaultSeconds;
+        if (timeOption->count() > 0) {
+            readMoveSeconds(seconds, parsed.seconds);
+        }
         parsed.brainCaps[0] = brainOption->count() > 0 || brain1Option->count() > 0;
         parsed.brainCaps[1] = brainOption->count() > 0 || brain2Option->count() > 0;
     }

@@ -1,6 +1,7 @@
 #include "play/levels.h"
 
 #include <cstddef>
+#include <sstream>
 
 namespace twoply {
 
@@ -20,7 +21,7 @@ const int kTicTacToeBrain = 9;
 int defaultBrain(GameKind game, SearchKind search) {
     switch (game) {
         case GameKind::Four:
-            return search == SearchKind::AlphaBeta ? kFourAlphaBetaBrain : kFourMinimaxBrain;
+            return search == SearchKind::Minimax ? kFourMinimaxBrain : kFourAlphaBetaBrain;
         case GameKind::TicTacToe:
             return kTicTacToeBrain;
     }
@@ -39,8 +40,13 @@ const std::vector<Level>& levels() {
 }
 
 std::string levelText(const Level& level) {
-    return std::string(level.name) + ": " + searchTitle(level.search) + ", brain " +
-           std::to_string(level.brain);
+    const std::string head = std::string(level.name) + ": " + searchTitle(level.search);
+    if (!isExact(level.search)) {
+        std::ostringstream seconds;
+        seconds << level.seconds;
+        return head + ", " + seconds.str() + " s a move";
+    }
+    return head + ", brain " + std::to_string(level.brain);
 }
 
 int defaultLevel() {

@@ -208,7 +208,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         {{"--second", "robot"}, "--second 'robot' is not computer or human"},
         {{"--color", "\x1b[2J"}, "--color '?[2J' is not always, auto or never"},
         {{"--search", std::string(30, 'x')},
-         "--search 'xxxxxxxxxx...' is not alphabeta or minimax"},
+         "--search 'xxxxxxxxxx...' is not alphabeta, expert or minimax"},
         {{"chess"}, "the game 'chess' is not four or tictactoe"},
         {{"--name2"}, "--name2 needs a value"},
         {{"--undo"}, "there is no option '--undo'"},
