@@ -324,12 +324,12 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         out << version.what() << '\n';
         return outcome;
     } catch (const CLI::ParseError& error) {
-        err << usageLine(usageProblem(app, error)) << "\n";
+        err << usageLine(usageProblem(app, error));
         outcome.exitCode = kUsageExit;
         return outcome;
     }
     if (!app.remaining().empty()) {
-        err << usageLine(extrasProblem(app.remaining())) << "\n";
+        err << usageLine(extrasProblem(app.remaining()));
         outcome.exitCode = kUsageExit;
         return outcome;
     }

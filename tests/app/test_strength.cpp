@@ -129,7 +129,7 @@ TEST(Strength, BadTimesAndLevelsAreUsageErrors) {
         const Parsed parsed = parse(c.args);
         EXPECT_FALSE(parsed.outcome.run);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
-        EXPECT_EQ(parsed.err.find('\n'), parsed.err.size() - 1) << parsed.err;
+        EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
         EXPECT_NE(parsed.err.find(c.named), std::string::npos) << parsed.err;
     }
 }
