@@ -98,7 +98,7 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
         {"alphabeta:6", "alphabeta:6", 6}, {"alphabeta:01", "alphabeta:1", 1},
         {"minimax:20", "minimax:20", 0},   {"minimax:3", "minimax:3", 3},
         {"time:0.5", "time:0.5", 0},       {"time:.25", "time:0.25", 0},
-        {"time:2e-3", "time:0.002", 0},
+        {"time:2e-3", "time:0.002", 0},    {"expert:1.50", "expert:1.5", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,7 +116,8 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
 }
 
 TEST(MatchPlayers, RefusedPlayersNameTheirFault) {
-    const std::string kinds = "(a player is alphabeta:BRAIN, minimax:BRAIN or time:SECONDS)";
+    const std::string kinds =
+        "(a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or expert:SECONDS)";
     const std::string brains = "the brain size must be a whole number from 1 to 20";
     const std::string seconds = "the time must be a number of seconds above 0, at most 3600";
     struct Case {
@@ -124,7 +125,9 @@ TEST(MatchPlayers, RefusedPlayersNameTheirFault) {
         std::string error;
     };
     const Case cases[] = {
-        {"expert:1", "unknown player 'expert:1' " + kinds},
+        {"expert", "player 'expert': write it expert:SECONDS"},
+        {"expert:0", "player 'expert:0': " + seconds},
+        {"expert:x", "player 'expert:x': " + seconds},
         {"", "unknown player '' " + kinds},
         {"AlphaBeta:3", "unknown player 'AlphaBeta:3' " + kinds},
         {"alphabeta", "player 'alphabeta': write it alphabeta:BRAIN"},
@@ -217,15 +220,16 @@ TEST(MatchOptions, BadInputIsOneLineAndExitTwo) {
     };
     const std::vector<Case> cases = {
         {{"nobody:1", "alphabeta:1"},
-         "unknown player 'nobody:1' (a player is alphabeta:BRAIN, minimax:BRAIN or time:SECONDS)"},
+         "unknown player 'nobody:1' (a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or "
+         "expert:SECONDS)"},
         {{"alphabeta:1", "alphabeta:30"},
          "player 'alphabeta:30': the brain size must be a whole number from 1 to 20"},
         {{"alphabeta:1"},
-         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN or "
-         "time:SECONDS)"},
+         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN, "
+         "time:SECONDS or expert:SECONDS)"},
         {{},
-         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN "
-         "or time:SECONDS)"},
+         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN, "
+         "time:SECONDS or expert:SECONDS)"},
         {{"chess", "alphabeta:1", "alphabeta:2"}, "unknown game 'chess' (four or tictactoe)"},
         {{"alphabeta:1", "alphabeta:2", "alphabeta:3"}, "takes two players, A and B, not three"},
         {{"alphabeta:1", "alphabeta:2", "--openings", book.path},
@@ -272,9 +276,9 @@ TEST(MatchOptions, HelpNamesThePlayersAndTheOptions) {
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* named :
-         {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "--games", "--openings",
-          "--concurrency", "--seed", "--sprt", "--shard", "--json", "--records", "--merge"}) {
+    for (const char* named : {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS",
+                              "--games", "--openings", "--concurrency", "--seed", "--sprt",
+                              "--shard", "--json", "--records", "--merge"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
 }
