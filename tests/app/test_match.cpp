@@ -392,6 +392,38 @@ TEST(MatchCommand, ReportRecordsAndMergedShards) {
                              part1.path + "\n");
 }
 
+// The expert plays by its time, its moves counted like the others': it
+// draws every game of tic-tac-toe against a perfect player, and beats the
+// weakest search at four in a row even at a hundredth of a second.
+TEST(MatchCommand, TheExpertPlaysByItsTime) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string score;  // the first line
+        std::string moves;  // the start of the expert's line
+    };
+    const Case cases[] = {
+        {{"tictactoe", "expert:0.01", "alphabeta:9"},
+         "Score of expert:0.01 vs alphabeta:9: 0 - 0 - 6  [0.500] 6",
+         "expert:0.01: 24 moves, "},
+        {{"four", "alphabeta:1", "expert:0.01", "--games", "2"},
+         "Score of alphabeta:1 vs expert:0.01: 0 - 2 - 0  [0.000] 2",
+         "expert:0.01: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        std::vector<std::string> args = {"match"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runProgram(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> report = linesOf(run.out);
+        ASSERT_EQ(report.size(), 5u) << run.out;
+        EXPECT_EQ(report[0], c.score);
+        const std::string& expert = report[c.args[1] == "expert:0.01" ? 2 : 3];
+        EXPECT_EQ(expert.rfind(c.moves, 0), 0u) << expert;
+        EXPECT_NE(expert.find(" s at most, median depth "), std::string::npos) << expert;
+    }
+}
+
 // A match one player wins every game of stops as soon as the SPRT decides,
 // and says so.
 TEST(MatchCommand, TheSprtStopsAOneSidedMatch) {

@@ -51,7 +51,8 @@ const int kFourBrain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
 }  // namespace
 
 // --time gives both computers the time; a brain size given beside it caps
-// the depth of the computer it names, and only that one.
+// the depth of the computer it names, and only that one. The expert always
+// has a time, a second a move unless given.
 TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
     struct Case {
         std::vector<std::string> args;
@@ -66,6 +67,9 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
         {{"--time", "1e-2", "--brain1", "4"}, 0.01, {4, kFourBrain}, {true, false}},
         {{"--brain2", "12", "--time", "3600"}, 3600, {kFourBrain, 12}, {false, true}},
         {{"--brain", "6"}, 0, {6, 6}, {false, false}},
+        {{"--search", "expert"}, 1, {kFourBrain, kFourBrain}, {false, false}},
+        {{"--search", "expert", "--time", "0.3"}, 0.3, {kFourBrain, kFourBrain}, {false, false}},
+        {{"--search", "expert", "--brain1", "14"}, 1, {14, kFourBrain}, {true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -157,6 +161,7 @@ TEST(Strength, TheNoteBeforeALongSearch) {
         {{"--brain", "10", "--search", "minimax"}, "takes about 26 s with minimax"},
         {{"--brain", "20", "--time", "1"}, ""},
         {{"tictactoe", "--brain", "20"}, ""},
+        {{"--brain", "20", "--search", "expert"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -229,4 +234,59 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
     EXPECT_EQ(noted.exitCode, 0);
     EXPECT_EQ(lineCount(noted.err), 1) << noted.err;
     EXPECT_EQ(noted.err.rfind("twoply: note: at brain 13 ", 0), 0u) << noted.err;
+}
+
+// Through the real program: the expert's moves, its analysis and the lines
+// that carry it. Tic-tac-toe is solved within any time, so its game and its
+// scores are the same on every run.
+TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
+    const std::string program = printedProgram();
+    const ProgramRun game =
+        runProgram({"tictactoe", "--first", "computer", "--second", "computer", "--search",
+                    "expert", "--time", "0.05", "--color", "never"});
+    ASSERT_EQ(game.exitCode, 0) << game.err;
+    EXPECT_NE(game.out.find("X = Computer 1 (computer, expert, 0.05 s a move)"), std::string::npos)
+        << game.out;
+    const std::vector<std::string> moves = linesWith(game.out, " plays cell ");
+    ASSERT_EQ(moves.size(), 9u) << game.out;
+    for (const std::string& move : moves) {
+        EXPECT_NE(move.find(" (score 0: draw, depth "), std::string::npos) << move;
+    }
+    EXPECT_NE(game.out.find("Result: draw after 9 moves.\n"), std::string::npos) << game.out;
+    const std::string replay = lineAfter(game.out, "replay: ");
+    const std::string carried = " --search expert --time 0.05";
+    ASSERT_GE(replay.size(), carried.size());
+    EXPECT_EQ(replay.substr(replay.size() - carried.size()), carried) << replay;
+
+    const ProgramRun analysed = runProgram({"tictactoe", "--moves", "1425", "--search", "expert",
+                                            "--time", "0.05", "--analyze", "--color", "never"});
+    ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
+    for (const char* line : {
+             "X (You) to move after 4 moves; expert search, 0.05 s in all:\n",
+             "*    3   999999  X wins in 1 move   <- the search plays this\n",
+             "     6        0  draw\n",
+             "     7  -999998  O wins in 2 moves\n",
+         }) {
+        EXPECT_NE(analysed.out.find(line), std::string::npos) << line << analysed.out;
+    }
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;  // the line that must appear
+    };
+    const std::vector<Case> cases = {
+        {{"--search", "expert"},
+         "Four in a row: X = You (human), O = Computer (computer, expert, 1 s a move)"},
+        {{"--search", "expert"}, "continue: " + program + " four --search expert --time 1"},
+        {{"--search", "expert", "--brain2", "15", "--time", "0.5"},
+         "  O = Computer (computer, expert, 0.5 s a move up to brain 15)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--color", "never"});
+        const ProgramRun run = runProgram(args, "q\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(c.line + "\n"), std::string::npos) << run.out;
+    }
 }
