@@ -247,7 +247,7 @@ std::string extrasProblem(const std::vector<std::string>& extras) {
 // it fits, else on a line of its own.
 std::string usageLine(const std::string& problem, const std::string& command) {
     const std::string pointer = "(see " + command + " --help)";
-    std::string text = fitted("twoply: " + problem);
+    std::string text = fitted(command + ": " + problem);
     text.pop_back();
     const std::size_t lastLine = text.rfind('\n') + 1;  // 0 when there is one line
     const bool fits = visibleWidth(text.substr(lastLine)) + 1 + pointer.size() <= kLineWidth;

@@ -38,5 +38,6 @@ std::string extrasProblem(const std::vector<std::string>& extras);
 
 // The usage error as printed: "twoply: <problem> (see twoply --help)",
 // broken at blanks into lines of 80 columns at most, each ending in '\n'.
-// `command` is the command whose help is meant ("twoply match").
+// `command` is the command that refused the arguments, and whose help is
+// meant: "twoply match: <problem> (see twoply match --help)".
 std::string usageLine(const std::string& problem, const std::string& command = "twoply");

@@ -151,3 +151,11 @@ bool isUsageError(const std::string& err, const std::string& command) {
            err.compare(err.size() - pointer.size(), pointer.size(), pointer) == 0 &&
            widestLine(err) <= kLineWidth;
 }
+
+std::string sentenceOf(const std::string& text) {
+    std::string sentence = text;
+    for (std::size_t at = 0; (at = sentence.find("\n  ", at)) != std::string::npos;) {
+        sentence.replace(at, 3, " ");
+    }
+    return sentence;
+}

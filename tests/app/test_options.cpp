@@ -219,12 +219,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         SCOPED_TRACE("twoply" + joined(c.args));
         const Parsed parsed = parse(c.args);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
-        // Read as one sentence, the lines of a long error joined again.
-        std::string sentence = parsed.err;
-        for (std::size_t at = 0; (at = sentence.find("\n  ", at)) != std::string::npos;) {
-            sentence.replace(at, 3, " ");
-        }
-        EXPECT_EQ(sentence, "twoply: " + c.problem + " (see twoply --help)\n");
+        EXPECT_EQ(sentenceOf(parsed.err), "twoply: " + c.problem + " (see twoply --help)\n");
         EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
     }
 }
