@@ -103,12 +103,15 @@ std::vector<std::string> keysOf(const std::map<std::string, Value>& words) {
     return keys;
 }
 
-// "The computers' strength, 1 to 5:" and a line for every level.
+// "The computers' strength, 1 to 6: 1 novice: alpha-beta, brain 1; 2 ...",
+// every level in one sentence, since the help fits a description as one
+// paragraph.
 std::string levelHelp() {
     const std::vector<twoply::Level>& ladder = twoply::levels();
     std::string text = "The computers' strength, 1 to " + std::to_string(ladder.size()) + ":";
     for (std::size_t i = 0; i < ladder.size(); ++i) {
-        text += "\n" + std::to_string(i + 1) + " " + twoply::levelText(ladder[i]);
+        text += std::string(i == 0 ? " " : "; ") + std::to_string(i + 1) + " " +
+                twoply::levelText(ladder[i]);
         if (static_cast<int>(i + 1) == twoply::defaultLevel()) {
             text += " (as without --level)";
         }

@@ -15,6 +15,9 @@ const int kFourAlphaBetaBrain = 9;
 const int kFourMinimaxBrain = 8;
 // The whole game: every move of tic-tac-toe searched to its end.
 const int kTicTacToeBrain = 9;
+// The top level's time a move: the expert at a second a move beat the level
+// below by far more than 100 Elo, and a second keeps the game brisk.
+const double kTopLevelSeconds = 1;
 
 }  // namespace
 
@@ -35,6 +38,7 @@ const std::vector<Level>& levels() {
         {"club", SearchKind::AlphaBeta, 5},
         {"strong", SearchKind::AlphaBeta, 7},
         {"master", SearchKind::AlphaBeta, kFourAlphaBetaBrain},
+        {"grandmaster", SearchKind::Expert, 0, kTopLevelSeconds},
     };
     return ladder;
 }

@@ -21,11 +21,11 @@ namespace twoply {
 int defaultBrain(GameKind game, SearchKind search);
 
 // Level: one step of the strength ladder, an exact search at a brain size or
-// the expert at a time a move. Each
-// level beat the one below it by at least 100 Elo over 200 games of four in
-// a row from the built-in openings (README has the matches). The ladder ends
-// at the default brain size: a deeper search, or the time-bounded move
-// within 2 s, gained less than 100 Elo over it. The levels are constant and
+// the expert at a time a move. Each level beat the one below it by at least
+// 100 Elo over 200 games of four in a row from the built-in openings (README
+// has the matches). Above the default brain size a deeper exact search, or
+// the time-bounded move within 2 s, gained less than 100 Elo; the top level
+// is the expert instead, at a second a move. The levels are constant and
 // live as long as the program.
 struct Level {
     const char* name;  // "novice"

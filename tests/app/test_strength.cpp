@@ -84,8 +84,9 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
     }
 }
 
-// Every level sets alpha-beta and both computers' brain size; the default
-// level is the default game.
+// Every level sets the search and both computers' brain size, or for the
+// expert its time a move (the brain size then as without --level, capping
+// nothing); the default level is the default game.
 TEST(Strength, EachLevelSetsTheSearchAndBrain) {
     const std::vector<Level>& ladder = levels();
     ASSERT_GE(defaultLevel(), 1);
@@ -97,10 +98,15 @@ TEST(Strength, EachLevelSetsTheSearchAndBrain) {
             ASSERT_TRUE(parsed.outcome.run) << parsed.err;
             const Options& options = parsed.options;
             EXPECT_EQ(options.level, static_cast<int>(i + 1));
-            EXPECT_EQ(options.search, SearchKind::AlphaBeta);
-            EXPECT_EQ(options.seconds, 0);
-            EXPECT_EQ(options.brain[0], ladder[i].brain);
-            EXPECT_EQ(options.brain[1], ladder[i].brain);
+            EXPECT_EQ(options.search, ladder[i].search);
+            EXPECT_EQ(options.seconds, ladder[i].seconds);
+            const bool exact = twoply::isExact(ladder[i].search);
+            EXPECT_EQ(exact, ladder[i].seconds == 0);
+            const int brain =
+                exact ? ladder[i].brain : defaultBrain(parsed.options.game, ladder[i].search);
+            EXPECT_EQ(options.brain[0], brain);
+            EXPECT_EQ(options.brain[1], brain);
+            EXPECT_FALSE(options.brainCaps[0] || options.brainCaps[1]);
         }
     }
 }
@@ -204,6 +210,7 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
         std::string line;  // the line that must appear
     };
     const std::string program = printedProgram();
+    const std::string top = std::to_string(levels().size());
     const std::vector<Case> cases = {
         {{"--level", "1"}, "q\n", "continue: " + program + " four --level 1"},
         {{"--level", "2", "--first", "computer", "--second", "human"},
@@ -221,6 +228,10 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
         {{"four", "--level", "3"},
          "q\n",
          "O = Computer (computer, level 3 " + levelText(levels()[2]) + ")"},
+        {{"four", "--level", top},
+         "q\n",
+         "O = Computer (computer, level " + top + " " + levelText(levels().back()) + ")"},
+        {{"four", "--level", top}, "q\n", "continue: " + program + " four --level " + top},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
