@@ -417,7 +417,8 @@ TEST(MatchCommand, ReportRecordsAndMergedShards) {
 
 // The expert plays by its time, its moves counted like the others': it
 // draws every game of tic-tac-toe against a perfect player, and beats the
-// weakest search at four in a row even at a hundredth of a second.
+// weakest search at four in a row even at a twentieth of a second (also
+// under valgrind, which slows it fifty times).
 TEST(MatchCommand, TheExpertPlaysByItsTime) {
     struct Case {
         std::vector<std::string> args;
@@ -428,9 +429,9 @@ TEST(MatchCommand, TheExpertPlaysByItsTime) {
         {{"tictactoe", "expert:0.01", "alphabeta:9"},
          "Score of expert:0.01 vs alphabeta:9: 0 - 0 - 6  [0.500] 6",
          "expert:0.01: 24 moves, "},
-        {{"four", "alphabeta:1", "expert:0.01", "--games", "2"},
-         "Score of alphabeta:1 vs expert:0.01: 0 - 2 - 0  [0.000] 2",
-         "expert:0.01: "},
+        {{"four", "alphabeta:1", "expert:0.05", "--games", "2"},
+         "Score of alphabeta:1 vs expert:0.05: 0 - 2 - 0  [0.000] 2",
+         "expert:0.05: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -441,7 +442,7 @@ TEST(MatchCommand, TheExpertPlaysByItsTime) {
         const std::vector<std::string> report = linesOf(run.out);
         ASSERT_EQ(report.size(), 5u) << run.out;
         EXPECT_EQ(report[0], c.score);
-        const std::string& expert = report[c.args[1] == "expert:0.01" ? 2 : 3];
+        const std::string& expert = report[c.args[1].rfind("expert:", 0) == 0 ? 2 : 3];
         EXPECT_EQ(expert.rfind(c.moves, 0), 0u) << expert;
         EXPECT_NE(expert.find(" s at most, median depth "), std::string::npos) << expert;
     }

@@ -247,8 +247,8 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
     EXPECT_EQ(noted.err.rfind("twoply: note: at brain 13 ", 0), 0u) << noted.err;
 }
 
-// Through the real program: the expert's moves, its analysis and the lines
-// that carry it. Tic-tac-toe is solved within any time, so its game and its
+// Through the real program: the expert's moves, its analysis and hint, and
+// the lines that carry it. Tic-tac-toe is solved within any time, so its game and its
 // scores are the same on every run.
 TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
     const std::string program = printedProgram();
@@ -269,16 +269,26 @@ TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
     ASSERT_GE(replay.size(), carried.size());
     EXPECT_EQ(replay.substr(replay.size() - carried.size()), carried) << replay;
 
-    const ProgramRun analysed = runProgram({"tictactoe", "--moves", "1425", "--search", "expert",
-                                            "--time", "0.05", "--analyze", "--color", "never"});
+    const std::vector<std::string> position = {
+        "tictactoe", "--moves", "1425", "--search", "expert", "--time", "0.05", "--color", "never"};
+    const char* const table[] = {
+        "*    3   999999  X wins in 1 move   <- the search plays this\n",
+        "     6        0  draw\n",
+        "     7  -999998  O wins in 2 moves\n",
+    };
+    std::vector<std::string> analyze = position;
+    analyze.push_back("--analyze");
+    const ProgramRun analysed = runProgram(analyze);
     ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
-    for (const char* line : {
-             "X (You) to move after 4 moves; expert search, 0.05 s in all:\n",
-             "*    3   999999  X wins in 1 move   <- the search plays this\n",
-             "     6        0  draw\n",
-             "     7  -999998  O wins in 2 moves\n",
-         }) {
+    EXPECT_NE(analysed.out.find("X (You) to move after 4 moves; expert search, 0.05 s in all:\n"),
+              std::string::npos)
+        << analysed.out;
+    const ProgramRun hinted = runProgram(position, "h\nq\n");
+    ASSERT_EQ(hinted.exitCode, 0) << hinted.err;
+    EXPECT_NE(hinted.out.find("Hint: cell 3\n"), std::string::npos) << hinted.out;
+    for (const char* line : table) {
         EXPECT_NE(analysed.out.find(line), std::string::npos) << line << analysed.out;
+        EXPECT_NE(hinted.out.find(line), std::string::npos) << line << hinted.out;
     }
 
     struct Case {
