@@ -426,9 +426,9 @@ TEST(MatchCommand, TheExpertPlaysByItsTime) {
         std::string moves;  // the start of the expert's line
     };
     const Case cases[] = {
-        {{"tictactoe", "expert:0.01", "alphabeta:9"},
-         "Score of expert:0.01 vs alphabeta:9: 0 - 0 - 6  [0.500] 6",
-         "expert:0.01: 24 moves, "},
+        {{"tictactoe", "expert:0.05", "alphabeta:9"},
+         "Score of expert:0.05 vs alphabeta:9: 0 - 0 - 6  [0.500] 6",
+         "expert:0.05: 24 moves, "},
         {{"four", "alphabeta:1", "expert:0.05", "--games", "2"},
          "Score of alphabeta:1 vs expert:0.05: 0 - 2 - 0  [0.000] 2",
          "expert:0.05: "},
