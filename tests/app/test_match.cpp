@@ -416,9 +416,10 @@ TEST(MatchCommand, ReportRecordsAndMergedShards) {
 }
 
 // The expert plays by its time, its moves counted like the others': it
-// draws every game of tic-tac-toe against a perfect player, and beats the
-// weakest search at four in a row even at a twentieth of a second (also
-// under valgrind, which slows it fifty times).
+// draws every game of tic-tac-toe against a perfect player (solving it at
+// once, long before its 5 s), and beats the weakest search at four in a row
+// even at a twentieth of a second (also under valgrind, which slows it
+// fifty times).
 TEST(MatchCommand, TheExpertPlaysByItsTime) {
     struct Case {
         std::vector<std::string> args;
@@ -426,9 +427,9 @@ TEST(MatchCommand, TheExpertPlaysByItsTime) {
         std::string moves;  // the start of the expert's line
     };
     const Case cases[] = {
-        {{"tictactoe", "expert:0.05", "alphabeta:9"},
-         "Score of expert:0.05 vs alphabeta:9: 0 - 0 - 6  [0.500] 6",
-         "expert:0.05: 24 moves, "},
+        {{"tictactoe", "expert:5", "alphabeta:9"},
+         "Score of expert:5 vs alphabeta:9: 0 - 0 - 6  [0.500] 6",
+         "expert:5: 24 moves, "},
         {{"four", "alphabeta:1", "expert:0.05", "--games", "2"},
          "Score of alphabeta:1 vs expert:0.05: 0 - 2 - 0  [0.000] 2",
          "expert:0.05: "},

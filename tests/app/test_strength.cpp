@@ -248,15 +248,15 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
 }
 
 // Through the real program: the expert's moves, its analysis and hint, and
-// the lines that carry it. Tic-tac-toe is solved within any time, so its game and its
-// scores are the same on every run.
+// the lines that carry it. The expert stops as soon as it has solved
+// tic-tac-toe, at once natively and well within 5 s under valgrind, so its
+// game and its scores are the same on every run.
 TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
     const std::string program = printedProgram();
-    const ProgramRun game =
-        runProgram({"tictactoe", "--first", "computer", "--second", "computer", "--search",
-                    "expert", "--time", "0.05", "--color", "never"});
+    const ProgramRun game = runProgram({"tictactoe", "--first", "computer", "--second", "computer",
+                                        "--search", "expert", "--time", "5", "--color", "never"});
     ASSERT_EQ(game.exitCode, 0) << game.err;
-    EXPECT_NE(game.out.find("X = Computer 1 (computer, expert, 0.05 s a move)"), std::string::npos)
+    EXPECT_NE(game.out.find("X = Computer 1 (computer, expert, 5 s a move)"), std::string::npos)
         << game.out;
     const std::vector<std::string> moves = linesWith(game.out, " plays cell ");
     ASSERT_EQ(moves.size(), 9u) << game.out;
@@ -265,12 +265,12 @@ TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
     }
     EXPECT_NE(game.out.find("Result: draw after 9 moves.\n"), std::string::npos) << game.out;
     const std::string replay = lineAfter(game.out, "replay: ");
-    const std::string carried = " --search expert --time 0.05";
+    const std::string carried = " --search expert --time 5";
     ASSERT_GE(replay.size(), carried.size());
     EXPECT_EQ(replay.substr(replay.size() - carried.size()), carried) << replay;
 
     const std::vector<std::string> position = {
-        "tictactoe", "--moves", "1425", "--search", "expert", "--time", "0.05", "--color", "never"};
+        "tictactoe", "--moves", "1425", "--search", "expert", "--time", "5", "--color", "never"};
     const char* const table[] = {
         "*    3   999999  X wins in 1 move   <- the search plays this\n",
         "     6        0  draw\n",
@@ -280,7 +280,7 @@ TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
     analyze.push_back("--analyze");
     const ProgramRun analysed = runProgram(analyze);
     ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
-    EXPECT_NE(analysed.out.find("X (You) to move after 4 moves; expert search, 0.05 s in all:\n"),
+    EXPECT_NE(analysed.out.find("X (You) to move after 4 moves; expert search, 5 s in all:\n"),
               std::string::npos)
         << analysed.out;
     const ProgramRun hinted = runProgram(position, "h\nq\n");
