@@ -7,7 +7,10 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <memory>
 
+#include "app/text.h"
+#include "app/usage.h"
 #include "play/openings.h"
 #include "play/records.h"
 #include "play/results.h"
@@ -24,8 +27,8 @@ const int kMostThreads = 256;
 const int kPlayerCount = 2;
 
 const char* const kDescription =
-    "Play two computer players, A and B, against each other and say which is stronger;\n"
-    "or, with --merge, add up the results of a match played in parts.";
+    "Play two computer players, A and B, against each other and say which is\n"
+    "stronger; or, with --merge, add up the results of a match played in parts.";
 
 std::string footer() {
     return "Players:\n" + matchPlayerHelp() +
@@ -42,9 +45,19 @@ std::string footer() {
            "that cannot be read or written, 3 a game failed.";
 }
 
-// One line of `err`, and the exit code of a usage error.
-OptionsOutcome refused(std::ostream& err, const std::string& what) {
-    err << kProgram << ": " << what << "\n";
+// What refused a command line: the problem in one sentence, and whether it
+// lies in the arguments themselves (the help then shows what they take)
+// rather than in a file they name.
+struct Refusal {
+    std::string problem;  // empty when nothing was refused
+    bool usage = true;
+};
+
+// The refusal on `err`, fitted to 80 columns, and the exit code of a usage
+// error.
+OptionsOutcome refused(std::ostream& err, const Refusal& refusal) {
+    err << (refusal.usage ? usageLine(refusal.problem, kProgram)
+                          : fitted(std::string(kProgram) + ": " + refusal.problem));
     OptionsOutcome outcome;
     outcome.exitCode = kUsageExit;
     return outcome;
@@ -144,37 +157,39 @@ std::string readShard(const std::string& text, MatchOptions& options) {
 
 // Everything after CLI11 has read the words, in order: the seed and the
 // SPRT; for a match (not a merge) the game and players, the openings, the
-// number of games they imply, and the shard. Returns an empty string or the
-// one line of the first fault.
-std::string completed(const Given& given, MatchOptions& options) {
+// number of games they imply, and the shard. Returns the first fault, if
+// any.
+Refusal completed(const Given& given, MatchOptions& options) {
     std::string error;
     if (given.seed) {
         std::uint64_t seed = 0;
         if (!readSeed(*given.seed, seed)) {
-            return "--seed: '" + *given.seed + "' is not a whole number from 0 to " +
-                   std::to_string(std::numeric_limits<std::uint64_t>::max());
+            return {"--seed: '" + *given.seed + "' is not a whole number from 0 to " +
+                    std::to_string(std::numeric_limits<std::uint64_t>::max())};
         }
         options.seed = seed;
     }
     if (given.sprt) {
         twoply::SprtSettings sprt;
         if (!twoply::parseSprt(*given.sprt, sprt, error)) {
-            return error;
+            return {error};
         }
         options.sprt = sprt;
     }
     if (!options.merge.empty()) {
-        return given.words.empty() ? "" : "--merge adds up results files; it takes no players";
+        return {given.words.empty() ? "" : "--merge adds up results files; it takes no players"};
     }
     error = readGameAndPlayers(given.words, options);
-    if (!error.empty() ||
-        !readMatchOpenings(options.game, given.openings, options.openings, error)) {
-        return error;
+    if (!error.empty()) {
+        return {error};
+    }
+    if (!readMatchOpenings(options.game, given.openings, options.openings, error)) {
+        return {error, false};
     }
     if (!given.games) {
         options.games = twoply::gamesForEveryOpening(static_cast<int>(options.openings.size()));
     }
-    return given.shard ? readShard(*given.shard, options) : "";
+    return {given.shard ? readShard(*given.shard, options) : ""};
 }
 
 }  // namespace
@@ -183,6 +198,9 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
                                  std::ostream& out, std::ostream& err) {
     CLI::App app(kDescription, kProgram);
     app.footer(footer());
+    app.formatter(std::make_shared<HelpFormatter>());
+    // Words that no option takes are reported in the program's own words.
+    app.allow_extras();
 
     MatchOptions parsed;
     Given given;
@@ -221,7 +239,8 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
     app.add_option("--records", parsed.records, "Write each game to FILE, one line a game")
         ->type_name("FILE");
     CLI::Option* merge =
-        app.add_option("--merge", parsed.merge, "Add up the results FILEs of a match's parts")
+        app.add_option("--merge", parsed.merge,
+                       "Add up the results FILEs of a match's parts (with --json and --sprt only)")
             ->type_name("FILE");
     for (CLI::Option* playing : {games, seed}) {
         merge->excludes(playing);
@@ -246,7 +265,10 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
         out << app.help("", CLI::AppFormatMode::All);
         return outcome;
     } catch (const CLI::ParseError& error) {
-        return refused(err, oneLine(error.what()) + " (see twoply match --help)");
+        return refused(err, {usageProblem(app, error)});
+    }
+    if (!app.remaining().empty()) {
+        return refused(err, {extrasProblem(app.remaining())});
     }
     given.games = games->count() > 0;
     if (seed->count() > 0) {
@@ -258,8 +280,8 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
     if (shard->count() > 0) {
         given.shard = shardText;
     }
-    const std::string fault = completed(given, parsed);
-    if (!fault.empty()) {
+    const Refusal fault = completed(given, parsed);
+    if (!fault.problem.empty()) {
         return refused(err, fault);
     }
     options = std::move(parsed);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "expert/expert.h"
 #include "play/clock.h"
 #include "play/search.h"
 
@@ -61,6 +62,23 @@ bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& 
     return true;
 }
 
+// Every game gets a searcher of its own, with a table of the size the
+// terminal's expert has: at --concurrency N that is 2N tables at once (at
+// 6 games, 768 MiB in all).
+bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& error) {
+    twoply::expert::Limits limits;
+    if (!readMoveSeconds(argument, limits.seconds)) {
+        error = "the time must be a number of seconds above 0, at most " +
+                secondsArgument(kMostMoveSeconds);
+        return false;
+    }
+    player.name = "expert:" + secondsArgument(limits.seconds);
+    player.makeMover = [limits] {
+        return twoply::expertMover(limits, twoply::expert::Searcher::kDefaultTableMiB);
+    };
+    return true;
+}
+
 struct PlayerKind {
     const char* word;      // before the colon
     const char* argument;  // after it, as the help names it
@@ -78,6 +96,7 @@ const std::vector<PlayerKind>& playerKinds() {
          fixedDepth<SearchKind::Minimax>},
         {"time", "SECONDS", "alpha-beta, one brain size deeper while SECONDS a move allow",
          timeBounded},
+        {"expert", "SECONDS", "the expert search, as deep as SECONDS a move allow", expertTimed},
     };
     return kinds;
 }

@@ -9,6 +9,7 @@
 //   alphabeta:BRAIN   alpha-beta (getMove) at a fixed brain size
 //   minimax:BRAIN     minimax at a fixed brain size
 //   time:SECONDS      the time-bounded move over alpha-beta (play/timedmove.h)
+//   expert:SECONDS    the expert search at a time a move (play/expertsearch.h)
 //
 // One table in matchplayer.cpp holds the kinds, so that a new kind of
 // player is one entry there and nothing else changes.
@@ -26,7 +27,7 @@ struct MatchPlayer {
 // sets `error` to one line naming the player and what is wrong with it.
 bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error);
 
-// "alphabeta:BRAIN, minimax:BRAIN or time:SECONDS": every kind, for help
+// "alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or expert:SECONDS": every kind, for help
 // and error lines.
 std::string matchPlayerKinds();
 

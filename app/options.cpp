@@ -11,6 +11,7 @@
 #include "app/text.h"
 #include "app/usage.h"
 
+#include "play/expertsearch.h"
 #include "play/runner.h"
 
 #ifndef TWOPLY_VERSION
@@ -102,12 +103,15 @@ std::vector<std::string> keysOf(const std::map<std::string, Value>& words) {
     return keys;
 }
 
-// "The computers' strength, 1 to 5:" and a line for every level.
+// "The computers' strength, 1 to 6: 1 novice: alpha-beta, brain 1; 2 ...",
+// every level in one sentence, since the help fits a description as one
+// paragraph.
 std::string levelHelp() {
     const std::vector<twoply::Level>& ladder = twoply::levels();
     std::string text = "The computers' strength, 1 to " + std::to_string(ladder.size()) + ":";
     for (std::size_t i = 0; i < ladder.size(); ++i) {
-        text += "\n" + std::to_string(i + 1) + " " + twoply::levelText(ladder[i]);
+        text += std::string(i == 0 ? " " : "; ") + std::to_string(i + 1) + " " +
+                twoply::levelText(ladder[i]);
         if (static_cast<int>(i + 1) == twoply::defaultLevel()) {
             text += " (as without --level)";
         }
@@ -115,11 +119,16 @@ std::string levelHelp() {
     return text;
 }
 
-// A level sets the search and both computers' brain size.
+// A level sets the search and both computers' brain size, or for the
+// expert its time a move (and leaves the depth uncapped).
 void applyLevel(const twoply::Level& level, Options& options) {
     options.search = level.search;
-    options.brain[0] = level.brain;
-    options.brain[1] = level.brain;
+    const int brain = twoply::isExact(level.search)
+                          ? level.brain
+                          : twoply::defaultBrain(options.game, level.search);
+    options.brain[0] = brain;
+    options.brain[1] = brain;
+    options.seconds = level.seconds;
 }
 
 }  // namespace
@@ -240,14 +249,21 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         app.add_option("--brain1", brain1, "Brain size of the first player")->check(brains);
     CLI::Option* brain2Option =
         app.add_option("--brain2", brain2, "Brain size of the second player")->check(brains);
-    CLI::Option* searchOption = app.add_option("--search", search, "The computer's search")
-                                    ->check(CLI::IsMember(keysOf(searches)))
-                                    ->capture_default_str();
+    CLI::Option* searchOption =
+        app.add_option("--search", search,
+                       "The computer's search: alphabeta and minimax look brain-size moves "
+                       "ahead; expert is far stronger and searches as deep as --time allows "
+                       "(default: " +
+                           secondsArgument(twoply::kExpertDefaultSeconds) +
+                           " s a move; with --brain, no deeper than it)")
+            ->check(CLI::IsMember(keysOf(searches)))
+            ->capture_default_str();
     std::string seconds;
     CLI::Option* timeOption =
         app.add_option("--time", seconds,
                        "Seconds the computers may take for each move: they search one brain "
-                       "size deeper while the time allows (with --brain, no deeper than it)")
+                       "size deeper while the time allows (with --brain, no deeper than it); "
+                       "the expert search takes them all")
             ->type_name("SECONDS")
             ->check(CLI::Validator(
                 [](std::string& text) {
@@ -311,12 +327,12 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         out << version.what() << '\n';
         return outcome;
     } catch (const CLI::ParseError& error) {
-        err << usageLine(usageProblem(app, error)) << "\n";
+        err << usageLine(usageProblem(app, error));
         outcome.exitCode = kUsageExit;
         return outcome;
     }
     if (!app.remaining().empty()) {
-        err << usageLine(extrasProblem(app.remaining())) << "\n";
+        err << usageLine(extrasProblem(app.remaining()));
         outcome.exitCode = kUsageExit;
         return outcome;
     }
@@ -332,8 +348,12 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         brainOption->count() > 0 ? brain : twoply::defaultBrain(parsed.game, parsed.search);
     parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
     parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
-    if (timeOption->count() > 0) {
-        readMoveSeconds(seconds, parsed.seconds);
+    // The expert always has a time a move, its default unless given.
+    if (timeOption->count() > 0 || parsed.search == SearchKind::Expert) {
+        parsed.seconds = twoply::kExpertDefaultSeconds;
+        if (timeOption->count() > 0) {
+            readMoveSeconds(seconds, parsed.seconds);
+        }
         parsed.brainCaps[0] = brainOption->count() > 0 || brain1Option->count() > 0;
         parsed.brainCaps[1] = brainOption->count() > 0 || brain2Option->count() > 0;
     }

@@ -49,12 +49,13 @@ struct Options {
     bool quiet = false;
     bool analyze = false;
     // The computers' time for each move, in seconds (--time): the
-    // time-bounded move instead of one search at the brain size. 0 when none
-    // was given.
+    // time-bounded move instead of one search at the brain size, or the
+    // expert's time (twoply::kExpertDefaultSeconds unless given, or its
+    // level's). 0 for an exact search without --time.
     double seconds = 0;
     // With seconds: whether brain[side] caps that computer's depth (given
     // with --brain, --brain1 or --brain2), rather than only being the depth
-    // of its hints.
+    // of its hints (which the expert, searching by time, does not use).
     bool brainCaps[2] = {false, false};
     // The --level given, 1..twoply::levels().size(); 0 when none was. A level
     // sets the search and both brain sizes (play/levels.h).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 
 #include "app/board.h"
@@ -13,8 +14,10 @@
 #include "app/text.h"
 #include "app/thinking.h"
 #include "engine/engine.h"
+#include "expert/expert.h"
 #include "play/analysis.h"
 #include "play/clock.h"
+#include "play/expertsearch.h"
 #include "play/game.h"
 #include "play/openings.h"
 #include "play/record.h"
@@ -122,10 +125,16 @@ private:
     void undo(int mover);
     bool hint(int mover);
 
+    bool expert() const { return options.search == twoply::SearchKind::Expert; }
+    twoply::expert::Searcher& searcherOf(int id);
+    twoply::expert::Limits expertLimits(int id) const;
+    twoply::RootAnalysis analysisOf(int mover);
+    ScoreSides sidesOf(int mover, int horizon);
+
     std::string tag(int id);
     std::string letter(int id);
     std::string describe(int id);
-    std::string scoreText(long score, int mover, int depth = 0);
+    std::string scoreText(long score, bool proven, int mover, int depth = 0);
 
     const Options& options;
     const std::vector<int> opening;
@@ -143,6 +152,10 @@ private:
 
     // The players only; the game holds the state.
     Engine engine;
+    // With the expert, each side's searcher, made at its first search and
+    // kept for the whole run, so that its table serves every move and hint
+    // of that side.
+    std::unique_ptr<twoply::expert::Searcher> searchers[kSlots];
     twoply::Game game;
     int index = 0;                // the game of the match being played, from 0
     std::size_t startLength = 0;  // the moves of this game's start, which u keeps
@@ -228,20 +241,26 @@ int Session::analyze() {
         SearchScope scope(keyboard, out, activity, "analysing", interruptions, ending);
         begun = scope.begun();
         if (begun) {
-            analysis =
-                twoply::analyzeRoot(options.game, player(mover), game.state(), options.search);
+            analysis = analysisOf(mover);
         }
     }
     if (!begun) {
         out << ending;
         return kInterruptedExit;
     }
+    // The expert's time is that of the whole analysis; a brain size caps it.
+    std::string how = std::string(twoply::searchTitle(options.search)) + " search, ";
+    if (expert()) {
+        how += secondsArgument(options.seconds) + " s in all";
+        if (options.brainCaps[mover]) {
+            how += ", up to brain " + std::to_string(player(mover).getBrainsize());
+        }
+    } else {
+        how += "brain " + std::to_string(player(mover).getBrainsize());
+    }
     say(tag(mover) + " to move after " + counted(static_cast<long>(game.moves().size()), "move") +
-        "; " + twoply::searchTitle(options.search) + " search, brain " +
-        std::to_string(player(mover).getBrainsize()) + ":");
-    out << analysisTable(
-        rules(), analysis,
-        ScoreSides{letter(mover), letter(opponentOf(mover)), player(mover).getBrainsize()});
+        "; " + how + ":");
+    out << analysisTable(rules(), analysis, sidesOf(mover, player(mover).getBrainsize()));
     return kFinishedExit;
 }
 
@@ -383,18 +402,27 @@ Ending Session::endOn(LineRead read, const std::string& ending) {
     return Ending::EndOfInput;
 }
 
-// With --time the move is the time-bounded one, its depth shown beside it;
-// else one search at the player's brain size.
+// The expert's move, or with --time the time-bounded one, its depth shown
+// beside it; else one search at the player's brain size.
 Ending Session::computerTurn(int mover) {
     const std::string ending = unfinished(kInterruptedWhy);
     SearchResult result;
     int depth = 0;
+    bool proven = false;
     bool begun = false;
     {
         SearchScope scope(keyboard, out, activity, letter(mover) + " is thinking", interruptions,
                           ending);
         begun = scope.begun();
-        if (begun && options.seconds > 0) {
+        if (begun && expert()) {
+            const twoply::ExpertMove chosen =
+                twoply::expertMove(searcherOf(mover), game.state(), mover, expertLimits(mover));
+            result.move = chosen.move;
+            result.score = chosen.score;
+            result.seconds = chosen.seconds;
+            depth = chosen.depth;
+            proven = chosen.proven;
+        } else if (begun && options.seconds > 0) {
             const twoply::TimeBudget budget{options.seconds,
                                             options.brainCaps[mover] ? options.brain[mover] : 0};
             const twoply::TimedMove timed = twoply::timedMove(game.state(), mover, options.search,
@@ -420,7 +448,7 @@ Ending Session::computerTurn(int mover) {
     if (!quiet) {
         const std::string depthText = depth > 0 ? "depth " + std::to_string(depth) + ", " : "";
         showMove(mover, number,
-                 " (" + scoreText(result.score, mover, depth) + ", " + depthText +
+                 " (" + scoreText(result.score, proven, mover, depth) + ", " + depthText +
                      secondsText(result.seconds) + ")");
         showBoard();
     }
@@ -580,20 +608,47 @@ bool Session::hint(int mover) {
         SearchScope scope(keyboard, out, activity, "looking for a hint", interruptions, ending);
         begun = scope.begun();
         if (begun) {
-            analysis =
-                twoply::analyzeRoot(options.game, player(mover), game.state(), options.search);
+            analysis = analysisOf(mover);
         }
     }
     if (!begun) {
         out << ending;
         return false;
     }
-    out << analysisTable(
-        rules(), analysis,
-        ScoreSides{letter(mover), letter(opponentOf(mover)), player(mover).getBrainsize()});
+    out << analysisTable(rules(), analysis, sidesOf(mover, player(mover).getBrainsize()));
     say("Hint: " + std::string(rules().moveNoun()) + " " +
         std::to_string(rules().numberOf(analysis.choice)));
     return true;
+}
+
+twoply::expert::Searcher& Session::searcherOf(int id) {
+    if (!searchers[id]) {
+        searchers[id] = std::make_unique<twoply::expert::Searcher>();
+    }
+    return *searchers[id];
+}
+
+// The time a move, and the brain size as a depth cap where one was given.
+twoply::expert::Limits Session::expertLimits(int id) const {
+    twoply::expert::Limits limits;
+    limits.seconds = options.seconds;
+    limits.depth = options.brainCaps[id] ? options.brain[id] : 0;
+    return limits;
+}
+
+// The scores of every move of the side to move, and the move its search
+// plays: the expert's within the time of one move, else the exact search's
+// at the player's brain size.
+twoply::RootAnalysis Session::analysisOf(int mover) {
+    if (expert()) {
+        return twoply::analyzeByExpert(options.game, searcherOf(mover), game.state(), mover,
+                                       expertLimits(mover));
+    }
+    return twoply::analyzeRoot(options.game, player(mover), game.state(), options.search);
+}
+
+ScoreSides Session::sidesOf(int mover, int horizon) {
+    return ScoreSides{letter(mover), letter(opponentOf(mover)), horizon, options.search};
 }
 
 // "X (You)", the letter coloured like the board's pieces.
@@ -627,12 +682,12 @@ std::string Session::describe(int id) {
     return text + ")";
 }
 
-// "score 13", "score 2044: O wins within 9 moves". The search's horizon is
-// the depth a time-bounded move reached, else the mover's brain size.
-std::string Session::scoreText(long score, int mover, int depth) {
+// "score 13", "score 2044: O wins within 9 moves", "score 999993: O wins
+// in 7 moves". An exact search's horizon is the depth a time-bounded move
+// reached, else the mover's brain size.
+std::string Session::scoreText(long score, bool proven, int mover, int depth) {
     const int horizon = depth > 0 ? depth : player(mover).getBrainsize();
-    const std::string words =
-        verdictWords(rules(), score, ScoreSides{letter(mover), letter(opponentOf(mover)), horizon});
+    const std::string words = verdictWords(rules(), score, proven, sidesOf(mover, horizon));
     return "score " + std::to_string(score) + (words.empty() ? "" : ": " + words);
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/text.h"
+#include "play/expertsearch.h"
 
 namespace {
 
@@ -86,13 +87,21 @@ SearchResult searchMove(Player& player, GameState& state, twoply::SearchKind sea
     return result;
 }
 
-std::string verdictWords(const twoply::GameDescription& game, long score, const ScoreSides& sides) {
-    const std::string within = " wins within " + counted(sides.horizon, "move");
-    switch (twoply::verdictOf(game, score)) {
+std::string verdictWords(const twoply::GameDescription& game, long score, bool proven,
+                         const ScoreSides& sides) {
+    const bool exact = twoply::isExact(sides.search);
+    // An exact search knows only that the line lies within its horizon; the
+    // expert knows the line's length, and a proof makes it the shortest.
+    const int plies = exact ? sides.horizon : twoply::expert::pliesToEnd(static_cast<int>(score));
+    const std::string wins =
+        (exact || !proven ? " wins within " : " wins in ") + counted(plies, "move");
+    switch (exact ? twoply::verdictOf(game, score) : twoply::expertVerdictOf(score, proven)) {
         case twoply::Verdict::Win:
-            return sides.mover + within;
+            return sides.mover + wins;
         case twoply::Verdict::Loss:
-            return sides.other + within;
+            return sides.other + wins;
+        case twoply::Verdict::Draw:
+            return "draw";
         case twoply::Verdict::None:
             break;
     }
@@ -114,7 +123,7 @@ std::string analysisTable(const twoply::GameDescription& game, const twoply::Roo
     const int numberWidth = static_cast<int>(std::string(game.moveNoun()).size());
     for (const twoply::MoveScore& entry : scores) {
         const bool marked = entry.number == chosen;
-        const std::string words = verdictWords(game, entry.score, sides);
+        const std::string words = verdictWords(game, entry.score, entry.proven, sides);
         text << (marked ? "* " : "  ") << std::setw(numberWidth) << entry.number << "  "
              << std::setw(scoreWidth) << entry.score << (words.empty() ? "" : "  " + words)
              << (marked ? "   <- the search plays this" : "") << "\n";

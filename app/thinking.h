@@ -63,22 +63,27 @@ struct SearchResult {
 // its bookkeeping. `state` must not be ended and must have a move left.
 SearchResult searchMove(Player& player, GameState& state, twoply::SearchKind search);
 
-// Whose view a score takes and how far its search looked: the tags of the
-// side to move and of its opponent ("X", "O", coloured or not), and the
-// mover's brain size.
+// Whose view a score takes and how to read it: the tags of the side to move
+// and of its opponent ("X", "O", coloured or not), the search that gave the
+// score, and for an exact search how far it looked (the mover's brain size,
+// or the depth a time-bounded move reached).
 struct ScoreSides {
     std::string mover;
     std::string other;
     int horizon = 0;
+    twoply::SearchKind search = twoply::SearchKind::AlphaBeta;
 };
 
-// What a score says in words beyond its number, when it is a line that the
-// search has seen within its horizon (twoply::verdictOf), for either side:
-// "X wins within 9 moves"; "" for an ordinary score.
-std::string verdictWords(const twoply::GameDescription& game, long score, const ScoreSides& sides);
+// What a score says in words beyond its number, for either side. An exact
+// search's line seen within its horizon (twoply::verdictOf): "X wins within
+// 9 moves". The expert's forced win or loss (twoply::expertVerdictOf): "X
+// wins in 7 moves" when `proven`, else "X wins within 7 moves"; its proven
+// draw: "draw". "" for an ordinary score.
+std::string verdictWords(const twoply::GameDescription& game, long score, bool proven,
+                         const ScoreSides& sides);
 
-// The table of an analysis (twoply::analyzeRoot), one line per move in
-// ascending number, each score with its words, the move the search plays
-// marked; ends with '\n'.
+// The table of an analysis (twoply::analyzeRoot, twoply::analyzeByExpert),
+// one line per move in ascending number, each score with its words, the move
+// the search plays marked; ends with '\n'.
 std::string analysisTable(const twoply::GameDescription& game, const twoply::RootAnalysis& analysis,
                           const ScoreSides& sides);

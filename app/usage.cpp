@@ -243,6 +243,13 @@ std::string extrasProblem(const std::vector<std::string>& extras) {
     return first + " is one argument too many";
 }
 
-std::string usageLine(const std::string& problem) {
-    return "twoply: " + problem + " (see twoply --help)";
+// The pointer to the help is kept whole: on the problem's last line where
+// it fits, else on a line of its own.
+std::string usageLine(const std::string& problem, const std::string& command) {
+    const std::string pointer = "(see " + command + " --help)";
+    std::string text = fitted(command + ": " + problem);
+    text.pop_back();
+    const std::size_t lastLine = text.rfind('\n') + 1;  // 0 when there is one line
+    const bool fits = visibleWidth(text.substr(lastLine)) + 1 + pointer.size() <= kLineWidth;
+    return text + (fits ? " " : "\n  ") + pointer + "\n";
 }

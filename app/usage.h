@@ -36,5 +36,8 @@ std::string usageProblem(const CLI::App& app, const CLI::ParseError& error);
 // (which must not be empty): an unknown option or a word too many.
 std::string extrasProblem(const std::vector<std::string>& extras);
 
-// The usage error as printed: "twoply: <problem> (see twoply --help)".
-std::string usageLine(const std::string& problem);
+// The usage error as printed: "twoply: <problem> (see twoply --help)",
+// broken at blanks into lines of 80 columns at most, each ending in '\n'.
+// `command` is the command that refused the arguments, and whose help is
+// meant: "twoply match: <problem> (see twoply match --help)".
+std::string usageLine(const std::string& problem, const std::string& command = "twoply");

@@ -11,8 +11,9 @@
 //      stay quick
 // Beside the sanitizers it checks what the parsers promise: a fault names a
 // position inside the string, the moves read are the text before it, every
-// message is one printable line, a move number is in range, and the program
-// ends with one of its exit codes.
+// message is one printable line (a usage error one sentence, fitted to 80
+// columns), a move number is in range, and the program ends with one of its
+// exit codes.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +51,18 @@ bool isPrintableLine(const std::string& text) {
 }
 
 // Exactly one line, with its newline.
-bool isOneLine(const std::string& text) {
-    return !text.empty() && text.find('\n') == text.size() - 1;
+// One sentence as the program fits it to 80 columns: a line, and each line
+// after it goes on from the one before (it starts with two blanks).
+bool isOneSentence(const std::string& text) {
+    if (text.empty() || text.back() != '\n') {
+        return false;
+    }
+    for (std::size_t end = text.find('\n'); end + 1 < text.size(); end = text.find('\n', end + 1)) {
+        if (text.compare(end + 1, 2, "  ") != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void checkMoves(GameKind kind, const std::string& text) {
@@ -151,7 +162,7 @@ void options(const std::string& text) {
             check(brain >= 1 && brain <= kMaxBrain, "a brain size out of range");
         }
     } else if (outcome.exitCode == kUsageExit) {
-        check(isOneLine(err.str()) && out.str().empty(), "a usage error is not one line");
+        check(isOneSentence(err.str()) && out.str().empty(), "a usage error is not one sentence");
     } else {
         check(outcome.exitCode == 0 && err.str().empty(), "help or version with an error");
     }
@@ -183,7 +194,7 @@ void game(GameKind kind, const std::string& text) {
     check(exitCode == kFinishedExit || exitCode == kInputEndedExit || exitCode == kUsageExit,
           "the program ended with an internal fault");
     if (exitCode == kUsageExit) {
-        check(isOneLine(err.str()), "a usage error is not one line");
+        check(isOneSentence(err.str()), "a usage error is not one sentence");
     } else {
         check(err.str().empty(), "a game wrote an error");
     }

@@ -87,6 +87,7 @@ void chooseByAlphaBeta(Player& player, GameState& state, const std::vector<Posit
 //    whole window.
 // 2. A leaf root plays none of them; otherwise the root's rule picks one.
 RootAnalysis analyzeRoot(GameKind kind, Player& player, GameState& state, SearchKind search) {
+    requireExact(search);
     const GameDescription& game = descriptionOf(kind);
     RootAnalysis analysis;
     std::vector<Position> listed;
@@ -115,6 +116,8 @@ RootAnalysis analyzeRoot(GameKind kind, Player& player, GameState& state, Search
             break;
         case SearchKind::Minimax:
             chooseByMinimax(children, player.getID(), analysis);
+            break;
+        case SearchKind::Expert:
             break;
     }
     if (analysis.chosen >= 0) {

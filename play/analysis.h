@@ -14,10 +14,13 @@ namespace twoply {
 struct MoveScore {
     int number = 0;  // the move number (a column or a cell)
     Position move;   // as performMove left it: a piece's landing cell
-    // Exact, from the mover's side (positive favours the mover): the move's
-    // child searched as the search searches it, at depth 1, alpha-beta with
-    // the whole root window.
+    // From the mover's side (positive favours the mover). For an exact
+    // search exactly the move's child searched as the search searches it, at
+    // depth 1, alpha-beta with the whole root window; for the expert its
+    // score of the move (analyzeByExpert, play/expertsearch.h).
     long score = 0;
+    // The expert's only: the score is the move's value under best play.
+    bool proven = false;
 };
 
 // Every legal move's score and the search's own choice at the root.
@@ -36,8 +39,9 @@ struct RootAnalysis {
 
 // Scores every legal move of `player` in `state` and finds the move that
 // chooseMove(player, state, search) returns, with the same root value, in
-// one call. The player's id is the side to move; state is only copied, so it
-// keeps its bookkeeping.
+// one call, for an exact search (requireExact; the expert's analysis is
+// analyzeByExpert, play/expertsearch.h). The player's id is the side to
+// move; state is only copied, so it keeps its bookkeeping.
 //
 // Minimax's root takes its children exactly as they are scored, so its
 // choice follows from the scores by the root's own rule. Alpha-beta's root
@@ -50,11 +54,13 @@ struct RootAnalysis {
 RootAnalysis analyzeRoot(GameKind kind, Player& player, GameState& state, SearchKind search);
 
 // What a search's score says beyond its number: a complete line that the
-// search has seen within its horizon, for the side whose view the score
-// takes (Win) or for its opponent (Loss); None for an ordinary score. A
-// score of half the game's line score or more, either way, is such a line
-// (GameDescription::lineScore).
-enum class Verdict { None, Win, Loss };
+// search has seen, for the side whose view the score takes (Win) or for its
+// opponent (Loss); a draw it has proven (Draw, the expert's only); None for
+// an ordinary score.
+enum class Verdict { None, Win, Loss, Draw };
+// The verdict on an exact search's score: a line within its horizon. A score
+// of half the game's line score or more, either way, is such a line
+// (GameDescription::lineScore). The expert's scores have expertVerdictOf.
 Verdict verdictOf(const GameDescription& game, long score);
 
 }  // namespace twoply

@@ -4,12 +4,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "play/expertsearch.h"
 #include "play/game.h"
 #include "play/record.h"
 
 namespace twoply {
 
 Mover fixedDepthMover(SearchKind search, int brainsize, SecondsClock clock) {
+    requireExact(search);
     return [search, brainsize, clock = std::move(clock)](GameState& state, int mover) {
         Player player(mover);
         player.setBrainsize(brainsize);
@@ -25,6 +27,7 @@ Mover fixedDepthMover(SearchKind search, int brainsize, SecondsClock clock) {
 }
 
 Mover timedMover(SearchKind search, TimeBudget budget, SecondsClock clock) {
+    requireExact(search);
     return [search, budget, clock = std::move(clock)](GameState& state, int mover) {
         const TimedMove timed = timedMove(state, mover, search, budget, clock);
         MoveChoice choice;
@@ -32,6 +35,19 @@ Mover timedMover(SearchKind search, TimeBudget budget, SecondsClock clock) {
         choice.score = timed.score;
         choice.depth = timed.depth;
         choice.seconds = timed.seconds;
+        return choice;
+    };
+}
+
+Mover expertMover(const expert::Limits& limits, std::size_t tableMiB) {
+    const std::shared_ptr<expert::Searcher> searcher = std::make_shared<expert::Searcher>(tableMiB);
+    return [limits, searcher](GameState& state, int mover) {
+        const ExpertMove expert = expertMove(*searcher, state, mover, limits);
+        MoveChoice choice;
+        choice.move = expert.move;
+        choice.score = expert.score;
+        choice.depth = expert.depth;
+        choice.seconds = expert.seconds;
         return choice;
     };
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "expert/expert.h"
 #include "model/gamestate.h"
 #include "model/position.h"
 #include "play/clock.h"
@@ -44,10 +46,18 @@ using Mover = std::function<MoveChoice(GameState& state, int mover)>;
 // Makes a fresh mover for each game.
 using MoverFactory = std::function<Mover()>;
 
-// A mover that always searches `brainsize` plies deep, timed by `clock`.
+// A mover that always searches `brainsize` plies deep with an exact search,
+// timed by `clock`.
 Mover fixedDepthMover(SearchKind search, int brainsize, SecondsClock clock);
-// A mover that plays the time-bounded move (play/timedmove.h).
+// A mover that plays the time-bounded move of an exact search
+// (play/timedmove.h).
 Mover timedMover(SearchKind search, TimeBudget budget, SecondsClock clock);
+// A mover that plays the expert's move within `limits` (play/expertsearch.h),
+// timed by the search itself. It owns a searcher, with a table of `tableMiB`
+// kept from move to move; a factory that makes a mover a game gives each game
+// a table of its own. Copies of the mover share the searcher, so they must
+// not move at once.
+Mover expertMover(const expert::Limits& limits, std::size_t tableMiB);
 
 struct PlayedGame {
     std::string moves;                // the whole game's record, the opening first

@@ -1,6 +1,7 @@
 #include "play/levels.h"
 
 #include <cstddef>
+#include <sstream>
 
 namespace twoply {
 
@@ -14,13 +15,16 @@ const int kFourAlphaBetaBrain = 9;
 const int kFourMinimaxBrain = 8;
 // The whole game: every move of tic-tac-toe searched to its end.
 const int kTicTacToeBrain = 9;
+// The top level's time a move: the expert at a second a move beat the level
+// below by far more than 100 Elo, and a second keeps the game brisk.
+const double kTopLevelSeconds = 1;
 
 }  // namespace
 
 int defaultBrain(GameKind game, SearchKind search) {
     switch (game) {
         case GameKind::Four:
-            return search == SearchKind::AlphaBeta ? kFourAlphaBetaBrain : kFourMinimaxBrain;
+            return search == SearchKind::Minimax ? kFourMinimaxBrain : kFourAlphaBetaBrain;
         case GameKind::TicTacToe:
             return kTicTacToeBrain;
     }
@@ -34,13 +38,19 @@ const std::vector<Level>& levels() {
         {"club", SearchKind::AlphaBeta, 5},
         {"strong", SearchKind::AlphaBeta, 7},
         {"master", SearchKind::AlphaBeta, kFourAlphaBetaBrain},
+        {"grandmaster", SearchKind::Expert, 0, kTopLevelSeconds},
     };
     return ladder;
 }
 
 std::string levelText(const Level& level) {
-    return std::string(level.name) + ": " + searchTitle(level.search) + ", brain " +
-           std::to_string(level.brain);
+    const std::string head = std::string(level.name) + ": " + searchTitle(level.search);
+    if (!isExact(level.search)) {
+        std::ostringstream seconds;
+        seconds << level.seconds;
+        return head + ", " + seconds.str() + " s a move";
+    }
+    return head + ", brain " + std::to_string(level.brain);
 }
 
 int defaultLevel() {

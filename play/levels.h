@@ -15,25 +15,29 @@ namespace twoply {
 
 // The brain size a computer gets unless told otherwise: deep enough that
 // tic-tac-toe is played perfectly (the whole game is 9 plies) and shallow
-// enough that a four-in-a-row move takes well under a second.
+// enough that a four-in-a-row move takes well under a second. The expert
+// searches by time, and a brain size caps its depth only where one is
+// given; it gets alpha-beta's, which it never searches at.
 int defaultBrain(GameKind game, SearchKind search);
 
-// Level: one step of the strength ladder, a search at a brain size. Each
-// level beat the one below it by at least 100 Elo over 200 games of four in
-// a row from the built-in openings (README has the matches). The ladder ends
-// at the default brain size: a deeper search, or the time-bounded move
-// within 2 s, gained less than 100 Elo over it. The levels are constant and
+// Level: one step of the strength ladder, an exact search at a brain size or
+// the expert at a time a move. Each level beat the one below it by at least
+// 100 Elo over 200 games of four in a row from the built-in openings (README
+// has the matches). Above the default brain size a deeper exact search, or
+// the time-bounded move within 2 s, gained less than 100 Elo; the top level
+// is the expert instead, at a second a move. The levels are constant and
 // live as long as the program.
 struct Level {
     const char* name;  // "novice"
     SearchKind search;
-    int brain;
+    int brain;           // an exact search's brain size; 0 for the expert
+    double seconds = 0;  // the expert's time a move; 0 for an exact search
 };
 
 // The ladder, weakest first: level n is levels()[n - 1].
 const std::vector<Level>& levels();
 
-// "club: alpha-beta, brain 5".
+// "club: alpha-beta, brain 5", "grandmaster: expert, 1.5 s a move".
 std::string levelText(const Level& level);
 
 // The level the default game plays as: alpha-beta at four in a row's

@@ -2,8 +2,19 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace twoply {
+
+bool isExact(SearchKind search) {
+    return search != SearchKind::Expert;
+}
+
+void requireExact(SearchKind search) {
+    if (!isExact(search)) {
+        throw std::invalid_argument("the expert search has calls of its own (play/expertsearch.h)");
+    }
+}
 
 const char* searchWord(SearchKind search) {
     switch (search) {
@@ -11,6 +22,8 @@ const char* searchWord(SearchKind search) {
             return "alphabeta";
         case SearchKind::Minimax:
             return "minimax";
+        case SearchKind::Expert:
+            return "expert";
     }
     std::abort();
 }
@@ -21,6 +34,8 @@ const char* searchTitle(SearchKind search) {
             return "alpha-beta";
         case SearchKind::Minimax:
             return "minimax";
+        case SearchKind::Expert:
+            return "expert";
     }
     std::abort();
 }
@@ -42,11 +57,15 @@ Position searchAt(SearchKind search, Player& player, GameState* state, long alph
             return player.getMoveAlphaBeta(state, alpha, beta, depth);
         case SearchKind::Minimax:
             return player.getMoveMinimax(state, depth);
+        case SearchKind::Expert:
+            break;
     }
+    requireExact(search);
     std::abort();
 }
 
 SearchChoice chooseMove(Player& player, GameState& state, SearchKind search) {
+    requireExact(search);
     const std::unique_ptr<GameState> searched(state.duplicate());
     SearchChoice choice;
     switch (search) {
@@ -55,6 +74,8 @@ SearchChoice chooseMove(Player& player, GameState& state, SearchKind search) {
             break;
         case SearchKind::Minimax:
             choice.move = player.getMoveMinimax(searched.get(), 0);
+            break;
+        case SearchKind::Expert:
             break;
     }
     choice.score = searched->getEval();

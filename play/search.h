@@ -8,16 +8,29 @@
 
 namespace twoply {
 
-// The two searches of a Player: alpha-beta (getMove) and plain minimax
-// (getMoveMinimax from depth 0).
-enum class SearchKind { AlphaBeta, Minimax };
+// The searches a computer can play with. The two searches of a Player,
+// alpha-beta (getMove) and plain minimax (getMoveMinimax from depth 0), are
+// the exact ones: at a brain size each returns exactly what the library's
+// search returns, and the calls below run them. The expert search
+// (expert/expert.h) deepens by itself within a time a move and has calls of
+// its own (play/expertsearch.h); the calls below refuse it.
+enum class SearchKind { AlphaBeta, Minimax, Expert };
 
 // Every kind, in the order a front end lists them.
-inline constexpr SearchKind kSearchKinds[] = {SearchKind::AlphaBeta, SearchKind::Minimax};
+inline constexpr SearchKind kSearchKinds[] = {SearchKind::AlphaBeta, SearchKind::Minimax,
+                                              SearchKind::Expert};
+// The exact ones, in the same order.
+inline constexpr SearchKind kExactSearchKinds[] = {SearchKind::AlphaBeta, SearchKind::Minimax};
 
-// "alphabeta" or "minimax": the word on the command line.
+// Whether the kind is one of the library's exact searches.
+bool isExact(SearchKind search);
+// Throws std::invalid_argument unless the kind is exact: what the calls for
+// the exact searches do when handed the expert.
+void requireExact(SearchKind search);
+
+// "alphabeta", "minimax" or "expert": the word on the command line.
 const char* searchWord(SearchKind search);
-// "alpha-beta" or "minimax": the name in text for people.
+// "alpha-beta", "minimax" or "expert": the name in text for people.
 const char* searchTitle(SearchKind search);
 // The kind whose word is `word`; false, and `search` untouched, when none.
 bool searchOfWord(const std::string& word, SearchKind& search);
@@ -25,7 +38,7 @@ bool searchOfWord(const std::string& word, SearchKind& search);
 // Searches `state` at `depth` for `player`: alpha-beta within the window
 // (alpha, beta), or minimax, which has no window. The search's own call, on
 // the state itself: its eval and bookkeeping change as the search leaves
-// them.
+// them. `search` is an exact one (requireExact), here and in chooseMove.
 Position searchAt(SearchKind search, Player& player, GameState* state, long alpha, long beta,
                   int depth);
 
@@ -35,8 +48,8 @@ struct SearchChoice {
     long score = 0;  // the value the search left in the searched state
 };
 
-// The move `player` chooses in `state` with the given search: getMove, or
-// getMoveMinimax from depth 0. The search runs on a copy, so `state` keeps
+// The move `player` chooses in `state` with the given exact search: getMove,
+// or getMoveMinimax from depth 0. The search runs on a copy, so `state` keeps
 // its bookkeeping; the player is lent, its id and brain size the caller's.
 SearchChoice chooseMove(Player& player, GameState& state, SearchKind search);
 

@@ -58,6 +58,7 @@ int emptyCells(GameState& state) {
 
 TimedMove timedMove(GameState& state, int mover, SearchKind search, const TimeBudget& budget,
                     const SecondsClock& clock) {
+    requireExact(search);
     const int deepest =
         budget.brainCap > 0 ? std::min(budget.brainCap, emptyCells(state)) : emptyCells(state);
     // Counted on a copy: getAllowedCount may record a result in the state it

@@ -48,8 +48,9 @@ struct TimedMove {
     std::vector<double> depthSeconds;  // the time of each completed depth, depth 1 first
 };
 
-// Plays the time-bounded move of `mover` (0 or 1) in `state` with `search`
-// (chooseMove at brain size 1, 2, 3, ...), which only reads the state: every
+// Plays the time-bounded move of `mover` (0 or 1) in `state` with the exact
+// `search` (chooseMove at brain size 1, 2, 3, ...; the expert deepens by
+// itself, play/expertsearch.h), which only reads the state: every
 // search runs on a duplicate. The state must not be ended and must have a
 // move left. `clock` is read exactly twice a depth, just before its search
 // and just after it, and at no other time: the move's time runs from the

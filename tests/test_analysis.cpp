@@ -141,7 +141,7 @@ TEST(RootAnalysis, AlphaBetaKeepsItsOwnChoiceWhereTheScoresAloneDiffer) {
 // A leaf root plays no move: its value is its own evaluation, and the moves
 // are scored all the same.
 TEST(RootAnalysis, ALeafRootPlaysNoMove) {
-    for (SearchKind search : twoply::kSearchKinds) {
+    for (SearchKind search : twoply::kExactSearchKinds) {
         for (int brain : {0, -3}) {
             SCOPED_TRACE(std::string(twoply::searchTitle(search)) + ", brain " +
                          std::to_string(brain));

@@ -37,4 +37,6 @@ TEST(Levels, TheLadderClimbsAndHoldsTheDefaultGame) {
 
 TEST(Levels, TextNamesTheLevelItsSearchAndBrain) {
     EXPECT_EQ(twoply::levelText(twoply::levels()[2]), "club: alpha-beta, brain 5");
+    EXPECT_EQ(twoply::levelText(Level{"top", SearchKind::Expert, 0, 1.5}),
+              "top: expert, 1.5 s a move");
 }

@@ -43,7 +43,7 @@ TEST(SearchLeaves, EvaluateOnceAndReturnNoMove) {
          7,
          {"isFinal r {s} {o}", "getAllowedMoves r", "evaluate r {s} {o}"}},
     };
-    for (SearchKind search : twoply::kSearchKinds) {
+    for (SearchKind search : twoply::kExactSearchKinds) {
         for (const Case& c : cases) {
             for (int id : {0, 1}) {
                 SCOPED_TRACE(std::string(searchTitle(search)) + ", " + c.why + ", id " +
@@ -66,7 +66,7 @@ TEST(SearchLeaves, EvaluateOnceAndReturnNoMove) {
 // before it returns: along the line being searched at most brainsize copies
 // are alive, and none is left afterwards.
 TEST(SearchCopies, OneChildPerPlyAndEverythingReleased) {
-    for (SearchKind search : twoply::kSearchKinds) {
+    for (SearchKind search : twoply::kExactSearchKinds) {
         for (int brain : {1, 2, 3}) {
             SCOPED_TRACE(std::string(searchTitle(search)) + ", brain " + std::to_string(brain));
             ScriptTree tree("(((1 2) (3 4)) ((5 6) (7 8)))");
@@ -86,7 +86,7 @@ TEST(SearchCopies, OneChildPerPlyAndEverythingReleased) {
 // duplicate of a clean run is made to fail once.
 TEST(SearchCopies, AThrowingDuplicateLeavesNothingBehind) {
     const char* const kTree = "(((1 2) (3 4W)) ((5 6) (7 8)) 9)";
-    for (SearchKind search : twoply::kSearchKinds) {
+    for (SearchKind search : twoply::kExactSearchKinds) {
         int duplicates = 0;
         {
             ScriptTree clean(kTree);

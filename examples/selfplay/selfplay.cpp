@@ -1,11 +1,14 @@
 // selfplay: one game of four in a row, the computer against itself, through
 // twoply's installed interface alone: the library's players in an engine,
 // and the play layer's game in progress. It asks each player in turn for its
-// move, plays it, and prints the record, the final board and the result.
+// move, plays it, and prints the record, the final board and the result; and
+// at the start, what the expert search makes of the empty board.
 #include <cstdio>
 
 #include "twoply/engine/engine.h"
+#include "twoply/expert/expert.h"
 #include "twoply/model/gamefield.h"
+#include "twoply/play/expertsearch.h"
 #include "twoply/play/game.h"
 #include "twoply/play/search.h"
 #include "twoply/search/player.h"
@@ -16,6 +19,9 @@ const int kSlots = 2;
 const char* const kNames[kSlots] = {"Xena", "Otto"};
 // Plies each player looks ahead; unequal, so that the game has a story.
 const int kBrainsizes[kSlots] = {5, 3};
+// The expert's depth: a depth limit and no time makes its answer the same on
+// every run and every build.
+const int kExpertDepth = 8;
 
 void printBoard(GameField* grid) {
     for (int h = 0; h < grid->getHeight(); ++h) {
@@ -42,7 +48,19 @@ int main() {
     }
     twoply::Game game(twoply::GameKind::Four);
 
-    // 2. Turns alternate from slot 0 until the game has an outcome: a line of
+    // 2. The expert's move for the first player, from a searcher of its own
+    //    with a small table; the state is only read.
+    {
+        twoply::expert::Searcher searcher(1);
+        twoply::expert::Limits limits;
+        limits.depth = kExpertDepth;
+        const twoply::ExpertMove opening =
+            twoply::expertMove(searcher, game.state(), game.toMove(), limits);
+        std::printf("expert, depth %d: column %d, score %ld\n\n", opening.depth,
+                    game.description().numberOf(opening.move), opening.score);
+    }
+
+    // 3. Turns alternate from slot 0 until the game has an outcome: a line of
     //    four, or no column left. A move is the column the search chose.
     while (!game.outcome().isOver()) {
         Player* player = engine.getPlayer(game.toMove());
@@ -56,7 +74,7 @@ int main() {
     }
     std::printf("record: %s\n\n", game.record().c_str());
 
-    // 3. The result: a player's id, or a draw (a full board).
+    // 4. The result: a player's id, or a draw (a full board).
     printBoard(game.state().getField());
     const twoply::Outcome& outcome = game.outcome();
     const int moves = static_cast<int>(game.moves().size());

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -133,4 +134,28 @@ int lineCount(const std::string& text) {
         count += c == '\n' ? 1 : 0;
     }
     return count;
+}
+
+std::size_t widestLine(const std::string& text) {
+    std::istringstream lines(text);
+    std::size_t widest = 0;
+    for (std::string line; std::getline(lines, line);) {
+        widest = std::max(widest, visibleWidth(line));
+    }
+    return widest;
+}
+
+bool isUsageError(const std::string& err, const std::string& command) {
+    const std::string pointer = "(see " + command + " --help)\n";
+    return err.rfind("twoply: ", 0) == 0 && err.size() >= pointer.size() &&
+           err.compare(err.size() - pointer.size(), pointer.size(), pointer) == 0 &&
+           widestLine(err) <= kLineWidth;
+}
+
+std::string sentenceOf(const std::string& text) {
+    std::string sentence = text;
+    for (std::size_t at = 0; (at = sentence.find("\n  ", at)) != std::string::npos;) {
+        sentence.replace(at, 3, " ");
+    }
+    return sentence;
 }

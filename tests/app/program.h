@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,16 @@ std::string lineAfter(const std::string& output, const std::string& prefix);
 
 // The number of lines in the text.
 int lineCount(const std::string& text);
+
+// The columns the text's widest line takes on a terminal.
+std::size_t widestLine(const std::string& text);
+
+// A message the program broke into lines of 80 columns read as the one
+// sentence it is: each line that goes on from the one before (it starts
+// with two blanks) joined to it with one blank.
+std::string sentenceOf(const std::string& text);
+
+// Whether `err` is a usage error as the program prints one: "twoply: "
+// first, the pointer to `command`'s help last, every line within 80
+// columns.
+bool isUsageError(const std::string& err, const std::string& command = "twoply");

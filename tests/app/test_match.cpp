@@ -9,6 +9,7 @@
 
 #include "app/matchcommand.h"
 #include "app/matchplayer.h"
+#include "app/text.h"
 #include "play/game.h"
 #include "play/gameloop.h"
 #include "play/openings.h"
@@ -98,7 +99,7 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
         {"alphabeta:6", "alphabeta:6", 6}, {"alphabeta:01", "alphabeta:1", 1},
         {"minimax:20", "minimax:20", 0},   {"minimax:3", "minimax:3", 3},
         {"time:0.5", "time:0.5", 0},       {"time:.25", "time:0.25", 0},
-        {"time:2e-3", "time:0.002", 0},
+        {"time:2e-3", "time:0.002", 0},    {"expert:1.50", "expert:1.5", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,7 +117,8 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
 }
 
 TEST(MatchPlayers, RefusedPlayersNameTheirFault) {
-    const std::string kinds = "(a player is alphabeta:BRAIN, minimax:BRAIN or time:SECONDS)";
+    const std::string kinds =
+        "(a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or expert:SECONDS)";
     const std::string brains = "the brain size must be a whole number from 1 to 20";
     const std::string seconds = "the time must be a number of seconds above 0, at most 3600";
     struct Case {
@@ -124,7 +126,9 @@ TEST(MatchPlayers, RefusedPlayersNameTheirFault) {
         std::string error;
     };
     const Case cases[] = {
-        {"expert:1", "unknown player 'expert:1' " + kinds},
+        {"expert", "player 'expert': write it expert:SECONDS"},
+        {"expert:0", "player 'expert:0': " + seconds},
+        {"expert:x", "player 'expert:x': " + seconds},
         {"", "unknown player '' " + kinds},
         {"AlphaBeta:3", "unknown player 'AlphaBeta:3' " + kinds},
         {"alphabeta", "player 'alphabeta': write it alphabeta:BRAIN"},
@@ -204,58 +208,74 @@ TEST(MatchOptions, AcceptedCommandLines) {
     EXPECT_EQ(merge.options.json, "all.json");
 }
 
-// Bad input: one line on the error stream, exactly as given here, nothing on
-// the output, exit code 2.
-TEST(MatchOptions, BadInputIsOneLineAndExitTwo) {
+// Bad input: one sentence on the error stream, exactly as given here, within
+// 80 columns, nothing on the output, exit code 2. A fault in the arguments
+// points at the help; a fault in a file they name does not.
+TEST(MatchOptions, BadInputIsOneSentenceAndExitTwo) {
     ScratchFile book("bad_book.txt", "4453\n\n12x4\n");
     ScratchFile over("over_book.txt", "5\n14253\n");
     const std::string missing = testing::TempDir() + "twoply_match_no_such_file.txt";
     const std::string see = " (see twoply match --help)";
     struct Case {
         std::vector<std::string> args;
-        std::string error;  // after "twoply match: "
+        std::string error;  // after "twoply match: ", with the pointer to the help if any
     };
     const std::vector<Case> cases = {
         {{"nobody:1", "alphabeta:1"},
-         "unknown player 'nobody:1' (a player is alphabeta:BRAIN, minimax:BRAIN or time:SECONDS)"},
+         "unknown player 'nobody:1' (a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or "
+         "expert:SECONDS)" +
+             see},
         {{"alphabeta:1", "alphabeta:30"},
-         "player 'alphabeta:30': the brain size must be a whole number from 1 to 20"},
+         "player 'alphabeta:30': the brain size must be a whole number from 1 to 20" + see},
         {{"alphabeta:1"},
-         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN or "
-         "time:SECONDS)"},
+         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN, "
+         "time:SECONDS or expert:SECONDS)" +
+             see},
         {{},
-         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN "
-         "or time:SECONDS)"},
-        {{"chess", "alphabeta:1", "alphabeta:2"}, "unknown game 'chess' (four or tictactoe)"},
-        {{"alphabeta:1", "alphabeta:2", "alphabeta:3"}, "takes two players, A and B, not three"},
+         "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN, "
+         "time:SECONDS or expert:SECONDS)" +
+             see},
+        {{"chess", "alphabeta:1", "alphabeta:2"}, "unknown game 'chess' (four or tictactoe)" + see},
+        {{"alphabeta:1", "alphabeta:2", "alphabeta:3"},
+         "takes two players, A and B, not three" + see},
         {{"alphabeta:1", "alphabeta:2", "--openings", book.path},
          book.path + ":3: bad character 'x' at position 3 (four in a row takes columns 1 to 7)"},
         {{"tictactoe", "alphabeta:1", "alphabeta:2", "--openings", over.path},
          over.path + ":2: the game is over at position 5, which leaves nothing to play"},
         {{"alphabeta:1", "alphabeta:2", "--openings", missing},
          missing + ": cannot be read (No such file or directory)"},
-        {{"alphabeta:1", "alphabeta:2", "--shard", "3/2"}, "--shard: 3/2 names part 3 of only 2"},
+        {{"alphabeta:1", "alphabeta:2", "--shard", "3/2"},
+         "--shard: 3/2 names part 3 of only 2" + see},
         {{"alphabeta:1", "alphabeta:2", "--shard", "0/2"},
-         "--shard: '0/2' is not I/N with whole numbers from 1, such as 2/4"},
+         "--shard: '0/2' is not I/N with whole numbers from 1, such as 2/4" + see},
         {{"alphabeta:1", "alphabeta:2", "--shard", "2"},
-         "--shard: '2' is not I/N with whole numbers from 1, such as 2/4"},
+         "--shard: '2' is not I/N with whole numbers from 1, such as 2/4" + see},
         {{"alphabeta:1", "alphabeta:2", "--games", "5", "--shard", "4/4"},
          "--shard: 4/4 splits 5 games into more parts than their 3 pairs (a pair's two games "
-         "stay together)"},
+         "stay together)" +
+             see},
         {{"alphabeta:1", "alphabeta:2", "--shard", "1/2", "--sprt", ""},
-         "--sprt cannot stop a part of a match; give it to --merge instead"},
+         "--sprt cannot stop a part of a match; give it to --merge instead" + see},
         {{"alphabeta:1", "alphabeta:2", "--seed", "-1"},
-         "--seed: '-1' is not a whole number from 0 to 18446744073709551615"},
+         "--seed: '-1' is not a whole number from 0 to 18446744073709551615" + see},
         {{"alphabeta:1", "alphabeta:2", "--seed", "18446744073709551616"},
-         "--seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615"},
-        {{"alphabeta:1", "alphabeta:2", "--sprt", "elo0=60"}, "--sprt: elo0 must be below elo1"},
+         "--seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615" +
+             see},
+        {{"alphabeta:1", "alphabeta:2", "--sprt", "elo0=60"},
+         "--sprt: elo0 must be below elo1" + see},
         {{"alphabeta:1", "alphabeta:2", "--games", "0"},
-         "--games: Value 0 not in range 1 to 1000000" + see},
+         "--games '0' is not a whole number 1 to 1000000" + see},
+        {{"alphabeta:1", "alphabeta:2", "--games", "abc"},
+         "--games 'abc' is not a whole number 1 to 1000000" + see},
         {{"alphabeta:1", "alphabeta:2", "--concurrency", "0"},
-         "--concurrency: Value 0 not in range 1 to 256" + see},
+         "--concurrency '0' is not a whole number 1 to 256" + see},
+        {{"alphabeta:1", "alphabeta:2", "--concurrency"},
+         "--concurrency needs a value: a whole number 1 to 256" + see},
+        {{"alphabeta:1", "alphabeta:2", "--bogus"}, "there is no option '--bogus'" + see},
         {{"alphabeta:1", "--merge", "a.json"},
-         "--merge adds up results files; it takes no players"},
-        {{"--merge", "a.json", "--records", "r.txt"}, "--records excludes --merge" + see},
+         "--merge adds up results files; it takes no players" + see},
+        {{"--merge", "a.json", "--records", "r.txt"},
+         "--records cannot be given with --merge" + see},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply match" + joined(c.args));
@@ -263,19 +283,26 @@ TEST(MatchOptions, BadInputIsOneLineAndExitTwo) {
         EXPECT_FALSE(parsed.outcome.run);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
         EXPECT_EQ(parsed.out, "");
-        EXPECT_EQ(parsed.err, "twoply match: " + c.error + "\n");
+        EXPECT_EQ(sentenceOf(parsed.err), "twoply match: " + c.error + "\n");
+        EXPECT_LE(widestLine(parsed.err), kLineWidth) << parsed.err;
     }
 }
 
+// The help in the program's own words, as the main program's: each option
+// named by what it takes, within 80 columns.
 TEST(MatchOptions, HelpNamesThePlayersAndTheOptions) {
     const Parsed help = parse({"--help"});
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* named :
-         {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "--games", "--openings",
-          "--concurrency", "--seed", "--sprt", "--shard", "--json", "--records", "--merge"}) {
+    for (const char* named : {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS",
+                              "--games", "--openings", "--concurrency", "--seed", "--sprt",
+                              "--shard", "--json", "--records", "--merge"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
+    }
+    EXPECT_LE(widestLine(help.out), kLineWidth) << help.out;
+    for (const char* form : {"Excludes", "INT in [", ":INT", "TEXT"}) {
+        EXPECT_EQ(help.out.find(form), std::string::npos) << "CLI11's own form " << form;
     }
 }
 
@@ -388,6 +415,40 @@ TEST(MatchCommand, ReportRecordsAndMergedShards) {
                              part1.path + "\n");
 }
 
+// The expert plays by its time, its moves counted like the others': it
+// draws every game of tic-tac-toe against a perfect player (solving it at
+// once, long before its 5 s), and beats the weakest search at four in a row
+// even at a twentieth of a second (also under valgrind, which slows it
+// fifty times).
+TEST(MatchCommand, TheExpertPlaysByItsTime) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string score;  // the first line
+        std::string moves;  // the start of the expert's line
+    };
+    const Case cases[] = {
+        {{"tictactoe", "expert:5", "alphabeta:9"},
+         "Score of expert:5 vs alphabeta:9: 0 - 0 - 6  [0.500] 6",
+         "expert:5: 24 moves, "},
+        {{"four", "alphabeta:1", "expert:0.05", "--games", "2"},
+         "Score of alphabeta:1 vs expert:0.05: 0 - 2 - 0  [0.000] 2",
+         "expert:0.05: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        std::vector<std::string> args = {"match"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runProgram(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> report = linesOf(run.out);
+        ASSERT_EQ(report.size(), 5u) << run.out;
+        EXPECT_EQ(report[0], c.score);
+        const std::string& expert = report[c.args[1].rfind("expert:", 0) == 0 ? 2 : 3];
+        EXPECT_EQ(expert.rfind(c.moves, 0), 0u) << expert;
+        EXPECT_NE(expert.find(" s at most, median depth "), std::string::npos) << expert;
+    }
+}
+
 // A match one player wins every game of stops as soon as the SPRT decides,
 // and says so.
 TEST(MatchCommand, TheSprtStopsAOneSidedMatch) {
@@ -417,7 +478,7 @@ TEST(MatchCommand, BadInputStopsBeforeAnyGame) {
         const ProgramRun run = runProgram(args);
         EXPECT_EQ(run.exitCode, kUsageExit);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(lineCount(sentenceOf(run.err)), 1) << run.err;
         EXPECT_EQ(run.err.rfind("twoply match: ", 0), 0u) << run.err;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/text.h"
+#include "program.h"
 
 namespace {
 
@@ -158,9 +159,10 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
     }
 }
 
-// A usage error is one line on the error stream naming the option, exit
-// code 2, and nothing on the output.
-TEST(Options, UsageErrorsAreOneLineAndExitTwo) {
+// A usage error is a sentence on the error stream naming the option, within
+// 80 columns and ending with the pointer to the help, exit code 2, and
+// nothing on the output.
+TEST(Options, UsageErrorsNameTheOptionAndExitTwo) {
     struct Case {
         std::vector<std::string> args;
         std::string named;  // what the line must mention
@@ -187,8 +189,7 @@ TEST(Options, UsageErrorsAreOneLineAndExitTwo) {
         EXPECT_FALSE(parsed.outcome.run);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
         EXPECT_EQ(parsed.out, "");
-        EXPECT_EQ(parsed.err.rfind("twoply: ", 0), 0u) << parsed.err;
-        EXPECT_EQ(parsed.err.find('\n'), parsed.err.size() - 1) << parsed.err;
+        EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
         EXPECT_NE(parsed.err.find(c.named), std::string::npos) << parsed.err;
     }
 }
@@ -208,7 +209,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         {{"--second", "robot"}, "--second 'robot' is not computer or human"},
         {{"--color", "\x1b[2J"}, "--color '?[2J' is not always, auto or never"},
         {{"--search", std::string(30, 'x')},
-         "--search 'xxxxxxxxxx...' is not alphabeta or minimax"},
+         "--search 'xxxxxxxxxx...' is not alphabeta, expert or minimax"},
         {{"chess"}, "the game 'chess' is not four or tictactoe"},
         {{"--name2"}, "--name2 needs a value"},
         {{"--undo"}, "there is no option '--undo'"},
@@ -218,9 +219,8 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         SCOPED_TRACE("twoply" + joined(c.args));
         const Parsed parsed = parse(c.args);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
-        const std::string line = "twoply: " + c.problem + " (see twoply --help)\n";
-        EXPECT_EQ(parsed.err, line);
-        EXPECT_LE(visibleWidth(line) - 1, kLineWidth);
+        EXPECT_EQ(sentenceOf(parsed.err), "twoply: " + c.problem + " (see twoply --help)\n");
+        EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
     }
 }
 

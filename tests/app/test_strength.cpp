@@ -51,7 +51,8 @@ const int kFourBrain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
 }  // namespace
 
 // --time gives both computers the time; a brain size given beside it caps
-// the depth of the computer it names, and only that one.
+// the depth of the computer it names, and only that one. The expert always
+// has a time, a second a move unless given.
 TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
     struct Case {
         std::vector<std::string> args;
@@ -66,6 +67,9 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
         {{"--time", "1e-2", "--brain1", "4"}, 0.01, {4, kFourBrain}, {true, false}},
         {{"--brain2", "12", "--time", "3600"}, 3600, {kFourBrain, 12}, {false, true}},
         {{"--brain", "6"}, 0, {6, 6}, {false, false}},
+        {{"--search", "expert"}, 1, {kFourBrain, kFourBrain}, {false, false}},
+        {{"--search", "expert", "--time", "0.3"}, 0.3, {kFourBrain, kFourBrain}, {false, false}},
+        {{"--search", "expert", "--brain1", "14"}, 1, {14, kFourBrain}, {true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -80,8 +84,9 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
     }
 }
 
-// Every level sets alpha-beta and both computers' brain size; the default
-// level is the default game.
+// Every level sets the search and both computers' brain size, or for the
+// expert its time a move (the brain size then as without --level, capping
+// nothing); the default level is the default game.
 TEST(Strength, EachLevelSetsTheSearchAndBrain) {
     const std::vector<Level>& ladder = levels();
     ASSERT_GE(defaultLevel(), 1);
@@ -93,10 +98,15 @@ TEST(Strength, EachLevelSetsTheSearchAndBrain) {
             ASSERT_TRUE(parsed.outcome.run) << parsed.err;
             const Options& options = parsed.options;
             EXPECT_EQ(options.level, static_cast<int>(i + 1));
-            EXPECT_EQ(options.search, SearchKind::AlphaBeta);
-            EXPECT_EQ(options.seconds, 0);
-            EXPECT_EQ(options.brain[0], ladder[i].brain);
-            EXPECT_EQ(options.brain[1], ladder[i].brain);
+            EXPECT_EQ(options.search, ladder[i].search);
+            EXPECT_EQ(options.seconds, ladder[i].seconds);
+            const bool exact = twoply::isExact(ladder[i].search);
+            EXPECT_EQ(exact, ladder[i].seconds == 0);
+            const int brain =
+                exact ? ladder[i].brain : defaultBrain(parsed.options.game, ladder[i].search);
+            EXPECT_EQ(options.brain[0], brain);
+            EXPECT_EQ(options.brain[1], brain);
+            EXPECT_FALSE(options.brainCaps[0] || options.brainCaps[1]);
         }
     }
 }
@@ -129,7 +139,7 @@ TEST(Strength, BadTimesAndLevelsAreUsageErrors) {
         const Parsed parsed = parse(c.args);
         EXPECT_FALSE(parsed.outcome.run);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
-        EXPECT_EQ(parsed.err.find('\n'), parsed.err.size() - 1) << parsed.err;
+        EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
         EXPECT_NE(parsed.err.find(c.named), std::string::npos) << parsed.err;
     }
 }
@@ -157,6 +167,7 @@ TEST(Strength, TheNoteBeforeALongSearch) {
         {{"--brain", "10", "--search", "minimax"}, "takes about 26 s with minimax"},
         {{"--brain", "20", "--time", "1"}, ""},
         {{"tictactoe", "--brain", "20"}, ""},
+        {{"--brain", "20", "--search", "expert"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -199,6 +210,7 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
         std::string line;  // the line that must appear
     };
     const std::string program = printedProgram();
+    const std::string top = std::to_string(levels().size());
     const std::vector<Case> cases = {
         {{"--level", "1"}, "q\n", "continue: " + program + " four --level 1"},
         {{"--level", "2", "--first", "computer", "--second", "human"},
@@ -216,6 +228,10 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
         {{"four", "--level", "3"},
          "q\n",
          "O = Computer (computer, level 3 " + levelText(levels()[2]) + ")"},
+        {{"four", "--level", top},
+         "q\n",
+         "O = Computer (computer, level " + top + " " + levelText(levels().back()) + ")"},
+        {{"four", "--level", top}, "q\n", "continue: " + program + " four --level " + top},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -229,4 +245,69 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
     EXPECT_EQ(noted.exitCode, 0);
     EXPECT_EQ(lineCount(noted.err), 1) << noted.err;
     EXPECT_EQ(noted.err.rfind("twoply: note: at brain 13 ", 0), 0u) << noted.err;
+}
+
+// Through the real program: the expert's moves, its analysis and hint, and
+// the lines that carry it. The expert stops as soon as it has solved
+// tic-tac-toe, at once natively and well within 5 s under valgrind, so its
+// game and its scores are the same on every run.
+TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
+    const std::string program = printedProgram();
+    const ProgramRun game = runProgram({"tictactoe", "--first", "computer", "--second", "computer",
+                                        "--search", "expert", "--time", "5", "--color", "never"});
+    ASSERT_EQ(game.exitCode, 0) << game.err;
+    EXPECT_NE(game.out.find("X = Computer 1 (computer, expert, 5 s a move)"), std::string::npos)
+        << game.out;
+    const std::vector<std::string> moves = linesWith(game.out, " plays cell ");
+    ASSERT_EQ(moves.size(), 9u) << game.out;
+    for (const std::string& move : moves) {
+        EXPECT_NE(move.find(" (score 0: draw, depth "), std::string::npos) << move;
+    }
+    EXPECT_NE(game.out.find("Result: draw after 9 moves.\n"), std::string::npos) << game.out;
+    const std::string replay = lineAfter(game.out, "replay: ");
+    const std::string carried = " --search expert --time 5";
+    ASSERT_GE(replay.size(), carried.size());
+    EXPECT_EQ(replay.substr(replay.size() - carried.size()), carried) << replay;
+
+    const std::vector<std::string> position = {
+        "tictactoe", "--moves", "1425", "--search", "expert", "--time", "5", "--color", "never"};
+    const char* const table[] = {
+        "*    3   999999  X wins in 1 move   <- the search plays this\n",
+        "     6        0  draw\n",
+        "     7  -999998  O wins in 2 moves\n",
+    };
+    std::vector<std::string> analyze = position;
+    analyze.push_back("--analyze");
+    const ProgramRun analysed = runProgram(analyze);
+    ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
+    EXPECT_NE(analysed.out.find("X (You) to move after 4 moves; expert search, 5 s in all:\n"),
+              std::string::npos)
+        << analysed.out;
+    const ProgramRun hinted = runProgram(position, "h\nq\n");
+    ASSERT_EQ(hinted.exitCode, 0) << hinted.err;
+    EXPECT_NE(hinted.out.find("Hint: cell 3\n"), std::string::npos) << hinted.out;
+    for (const char* line : table) {
+        EXPECT_NE(analysed.out.find(line), std::string::npos) << line << analysed.out;
+        EXPECT_NE(hinted.out.find(line), std::string::npos) << line << hinted.out;
+    }
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;  // the line that must appear
+    };
+    const std::vector<Case> cases = {
+        {{"--search", "expert"},
+         "Four in a row: X = You (human), O = Computer (computer, expert, 1 s a move)"},
+        {{"--search", "expert"}, "continue: " + program + " four --search expert --time 1"},
+        {{"--search", "expert", "--brain2", "15", "--time", "0.5"},
+         "  O = Computer (computer, expert, 0.5 s a move up to brain 15)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--color", "never"});
+        const ProgramRun run = runProgram(args, "q\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(c.line + "\n"), std::string::npos) << run.out;
+    }
 }

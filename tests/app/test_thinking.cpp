@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/thinking.h"
+#include "expert/expert.h"
 
 namespace {
 
@@ -118,4 +119,36 @@ TEST(ActivityIndicator, ADisabledIndicatorWritesNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(shared.text(), "");
+}
+
+// What a score says in words: an exact search's line within its horizon,
+// the expert's forced line by its length, exactly when proven, and its
+// proven draw.
+TEST(VerdictWords, ExactAndExpertScores) {
+    using twoply::SearchKind;
+    const int kWin = twoply::expert::kWinScore;
+    struct Case {
+        SearchKind search;
+        long score;
+        bool proven;
+        std::string words;
+    };
+    const Case cases[] = {
+        {SearchKind::AlphaBeta, 2044, false, "X wins within 9 moves"},
+        {SearchKind::Minimax, -2044, false, "O wins within 9 moves"},
+        {SearchKind::AlphaBeta, 13, false, ""},
+        {SearchKind::AlphaBeta, 0, false, ""},
+        {SearchKind::Expert, kWin - 7, true, "X wins in 7 moves"},
+        {SearchKind::Expert, kWin - 7, false, "X wins within 7 moves"},
+        {SearchKind::Expert, -(kWin - 1), true, "O wins in 1 move"},
+        {SearchKind::Expert, 0, true, "draw"},
+        {SearchKind::Expert, 0, false, ""},
+        {SearchKind::Expert, 2044, false, ""},
+    };
+    const twoply::GameDescription& game = twoply::descriptionOf(twoply::GameKind::Four);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(twoply::searchWord(c.search)) + " " + std::to_string(c.score));
+        const ScoreSides sides{"X", "O", 9, c.search};
+        EXPECT_EQ(verdictWords(game, c.score, c.proven, sides), c.words);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "games/dropgame.h"
 #include "model/gamefield.h"
+#include "play/outcome.h"
 
 namespace {
 
@@ -18,14 +19,18 @@ int search(GameState* state, int mover, int ply, int alpha, int beta) {
     for (int i = 0; i < count && alpha < beta; ++i) {
         GameState* child = state->duplicate();
         child->performMove(mover, moves[i]);
-        int value;
-        if (child->isFinal(mover, !mover)) {
-            EXPECT_EQ(child->getWinner(), mover) << "a line for the player who did not move";
-            value = kWinScore - (ply + 1);
-        } else if (child->getAllowedCount() == 0) {
-            value = 0;
-        } else {
-            value = -search(child, !mover, ply + 1, -beta, -alpha);
+        int value = 0;
+        const twoply::Outcome ended = twoply::outcomeOf(*child);
+        switch (ended.kind) {
+            case twoply::OutcomeKind::Win:
+                EXPECT_EQ(ended.winner, mover) << "a line for the player who did not move";
+                value = kWinScore - (ply + 1);
+                break;
+            case twoply::OutcomeKind::Draw:
+                break;
+            case twoply::OutcomeKind::Ongoing:
+                value = -search(child, !mover, ply + 1, -beta, -alpha);
+                break;
         }
         delete child;
         if (value > best) {
@@ -52,7 +57,7 @@ bool completesLine(GameState* state, int mover, int column) {
     Position move;
     move.setW(column);
     after->performMove(mover, move);
-    const bool line = after->isFinal(mover, !mover);
+    const bool line = twoply::outcomeOf(*after).kind == twoply::OutcomeKind::Win;
     delete after;
     return line;
 }

@@ -12,8 +12,8 @@
 // interface only, never through the expert's boards.
 
 // The value of an open position for the mover, by trying every line of play
-// with the library's rules: after a move, isFinal decides a win, then
-// getAllowedCount with no move left a draw. Scored as the expert scores a
+// with the library's rules: after a move, the front ends' outcome rule
+// (play/outcome.h) decides a win or a draw. Scored as the expert scores a
 // proven result: kWinScore - n for a win with the n-th ply from here,
 // -(kWinScore - n) for a loss, 0 for a draw. Alpha-beta over the whole game
 // tree, which keeps the value exact. The state is only duplicated.

@@ -8,6 +8,7 @@
 #include "games/crossgame.h"
 #include "games/dropgame.h"
 #include "oracle.h"
+#include "play/outcome.h"
 #include "search/player.h"
 #include "support/boards.h"
 #include "support/crossplay.h"
@@ -31,15 +32,19 @@ int valueAfter(GameState* state, int mover, const Position& move) {
     GameState* after = state->duplicate();
     Position played = move;
     after->performMove(mover, played);
-    int value;
-    if (after->isFinal(mover, !mover)) {
-        value = twoply::expert::kWinScore - 1;
-    } else if (after->getAllowedCount() == 0) {
-        value = 0;
-    } else {
-        // A win n plies after the move is n + 1 plies from the position.
-        const int reply = -exactValue(after, !mover);
-        value = reply > 0 ? reply - 1 : reply < 0 ? reply + 1 : 0;
+    int value = 0;
+    switch (twoply::outcomeOf(*after).kind) {
+        case twoply::OutcomeKind::Win:
+            value = twoply::expert::kWinScore - 1;
+            break;
+        case twoply::OutcomeKind::Draw:
+            break;
+        case twoply::OutcomeKind::Ongoing: {
+            // A win n plies after the move is n + 1 plies from the position.
+            const int reply = -exactValue(after, !mover);
+            value = reply > 0 ? reply - 1 : reply < 0 ? reply + 1 : 0;
+            break;
+        }
     }
     delete after;
     return value;
@@ -97,7 +102,7 @@ TEST(ExpertProofs, EveryOpenTicTacToePosition) {
     int open = 0;
     for (const std::string& rows : reachableCrossPictures()) {
         CrossGame* state = makeCrossGame(rows);
-        if (!state->isFinal(0, 1) && state->getAllowedCount() != 0) {
+        if (!twoply::outcomeOf(*state).isOver()) {
             ++open;
             delete state;
             state = makeCrossGame(rows);

@@ -84,7 +84,7 @@ bool printPosition(GameKind kind, const std::string& word, const std::string& re
     std::cout << prefix << "board " << boardOf(game.state()) << '\n';
     std::cout << prefix << "result " << game.outcome().code() << '\n';
     if (!game.outcome().isOver()) {
-        for (SearchKind search : twoply::kSearchKinds) {
+        for (SearchKind search : twoply::kExactSearchKinds) {
             for (int brainsize = 1; brainsize <= deepestBrain(kind); ++brainsize) {
                 std::cout << prefix << twoply::searchWord(search) << ' ' << brainsize << ' '
                           << analyse(game, search, brainsize) << '\n';

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "expert/expert.h"
+#include "model/gamestate.h"
+#include "model/position.h"
+#include "play/analysis.h"
+#include "play/description.h"
+
+namespace twoply {
+
+// The expert search (expert/expert.h, SearchKind::Expert) as the front ends
+// and the match play it. The expert deepens by itself within its limits, so
+// a front end gives it a time a move (and at most a depth cap, or for
+// deterministic runs a node limit), never a brain size to search at, and
+// nothing here deepens around it.
+//
+// Its scores take the mover's view and count a win or a loss by its
+// distance: kWinScore - n for a win with the n-th ply from the searched
+// position (expert::outcomeOf, expert::pliesToEnd); every other score is a
+// judgement. A proven score is the position's value under best play.
+//
+// The searcher is the caller's, lent for the call; its table is kept from
+// one call to the next, so that the moves of one game help each other.
+
+// The time a move the expert takes where none is given.
+inline constexpr double kExpertDefaultSeconds = 1;
+
+// What one move of the expert found.
+struct ExpertMove {
+    Position move;        // as performMove takes it (four in a row: the column in w)
+    long score = 0;       // from the mover's side
+    int depth = 0;        // the deepest iteration that completed
+    bool proven = false;  // score is the game's value under best play
+    double seconds = 0;   // the time the search took
+};
+
+// The expert's move for `mover` in `state` within `limits`. The state must
+// be open (no line, a move left), as for the exact searches; it is only
+// read. Throws std::logic_error when the expert refuses the position, which
+// a state reached by play never is.
+ExpertMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
+                      const expert::Limits& limits);
+
+// Every legal move of `mover` in `state` scored by the expert, and the move
+// it plays, within `limits` in all:
+//   1. a move that ends the game scores what it ends in (a win in 1 ply, or
+//      a draw), proven;
+//   2. each other move's position is searched for the opponent within an
+//      equal share of the time and of the nodes, its depth cap one ply
+//      less (at least 1), and the score seen from the mover, one ply
+//      further away;
+//   3. the move chosen is the best-scored one, the first of equals in the
+//      order getAllowedMoves lists them: what a search of the root to those
+//      depths plays. value is its score.
+// The moves come in the listed order, as analyzeRoot gives them; a finished
+// game has none and chooses none (chosen -1). `kind` is the game of the
+// state. The state is only read. Throws as expertMove does.
+RootAnalysis analyzeByExpert(GameKind kind, expert::Searcher& searcher, GameState& state, int mover,
+                             const expert::Limits& limits);
+
+// What an expert's score says beyond its number, from the view it takes: a
+// win or a loss forced within pliesToEnd(score) plies (exactly, when
+// proven), a proven draw, or None for a judgement.
+Verdict expertVerdictOf(long score, bool proven);
+
+}  // namespace twoply
