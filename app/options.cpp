@@ -22,15 +22,6 @@ using twoply::SearchKind;
 
 namespace {
 
-// Measured in a Release build with the bit-parallel four-in-a-row scans, over
-// self-played games and thirty random openings: a move took at most 0.36 s
-// with alpha-beta at brain 9 (brain 10: up to 1.2 s) and at most 0.64 s with
-// minimax at brain 8; a hint at brain 9 took at most 0.35 s.
-const int kFourAlphaBetaBrain = 9;
-const int kFourMinimaxBrain = 8;
-// The whole game: every move of tic-tac-toe searched to its end.
-const int kTicTacToeBrain = 9;
-
 const int kMaxGames = 1000000;
 
 // A first move that takes longer than this gets a note before the game.
@@ -76,9 +67,12 @@ const char* const kFooter =
     "stronger: twoply match --help.";
 
 std::string brainHelp() {
+    using twoply::defaultBrain;
     return "Moves both computers look ahead, 1 to " + std::to_string(kMaxBrain) +
-           " (default: " + std::to_string(kFourAlphaBetaBrain) + " for four, " +
-           std::to_string(kFourMinimaxBrain) + " with minimax; " + std::to_string(kTicTacToeBrain) +
+           " (default: " + std::to_string(defaultBrain(GameKind::Four, SearchKind::AlphaBeta)) +
+           " for four, " + std::to_string(defaultBrain(GameKind::Four, SearchKind::Minimax)) +
+           " with minimax; " +
+           std::to_string(defaultBrain(GameKind::TicTacToe, SearchKind::AlphaBeta)) +
            " for tictactoe)";
 }
 
@@ -110,10 +104,11 @@ std::vector<std::string> keysOf(const std::map<std::string, Value>& words) {
 
 // "The computers' strength, 1 to 5:" and a line for every level.
 std::string levelHelp() {
-    std::string text = "The computers' strength, 1 to " + std::to_string(levels().size()) + ":";
-    for (std::size_t i = 0; i < levels().size(); ++i) {
-        text += "\n" + std::to_string(i + 1) + " " + levelText(levels()[i]);
-        if (static_cast<int>(i + 1) == defaultLevel()) {
+    const std::vector<twoply::Level>& ladder = twoply::levels();
+    std::string text = "The computers' strength, 1 to " + std::to_string(ladder.size()) + ":";
+    for (std::size_t i = 0; i < ladder.size(); ++i) {
+        text += "\n" + std::to_string(i + 1) + " " + twoply::levelText(ladder[i]);
+        if (static_cast<int>(i + 1) == twoply::defaultLevel()) {
             text += " (as without --level)";
         }
     }
@@ -121,8 +116,8 @@ std::string levelHelp() {
 }
 
 // A level sets the search and both computers' brain size.
-void applyLevel(const Level& level, Options& options) {
-    options.search = SearchKind::AlphaBeta;
+void applyLevel(const twoply::Level& level, Options& options) {
+    options.search = level.search;
     options.brain[0] = level.brain;
     options.brain[1] = level.brain;
 }
@@ -134,20 +129,6 @@ std::string defaultName(const bool computer[2], int side) {
         return std::string(computer[side] ? "Computer " : "Player ") + std::to_string(side + 1);
     }
     return computer[side] ? "Computer" : "You";
-}
-
-std::string levelText(const Level& level) {
-    return std::string(level.name) + ": alpha-beta, brain " + std::to_string(level.brain);
-}
-
-int defaultBrain(GameKind game, SearchKind search) {
-    switch (game) {
-        case GameKind::Four:
-            return search == SearchKind::AlphaBeta ? kFourAlphaBetaBrain : kFourMinimaxBrain;
-        case GameKind::TicTacToe:
-            return kTicTacToeBrain;
-    }
-    return kFourAlphaBetaBrain;
 }
 
 std::string oneLine(std::string text) {
@@ -181,23 +162,6 @@ std::string secondsArgument(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", seconds);
     return text;
-}
-
-const std::vector<Level>& levels() {
-    static const std::vector<Level> ladder = {
-        {"novice", 1}, {"casual", 3}, {"club", 5}, {"strong", 7}, {"master", kFourAlphaBetaBrain},
-    };
-    return ladder;
-}
-
-int defaultLevel() {
-    const std::vector<Level>& ladder = levels();
-    for (std::size_t i = 0; i < ladder.size(); ++i) {
-        if (ladder[i].brain == kFourAlphaBetaBrain) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
 }
 
 std::string longSearchWarning(const Options& options) {
@@ -294,9 +258,10 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
                                      secondsArgument(kMostMoveSeconds);
                 },
                 "a number of seconds above 0, at most " + secondsArgument(kMostMoveSeconds)));
-    CLI::Option* levelOption = app.add_option("--level", parsed.level, levelHelp())
-                                   ->type_name("N")
-                                   ->check(CLI::Range(1, static_cast<int>(levels().size())));
+    CLI::Option* levelOption =
+        app.add_option("--level", parsed.level, levelHelp())
+            ->type_name("N")
+            ->check(CLI::Range(1, static_cast<int>(twoply::levels().size())));
     for (CLI::Option* set : {brainOption, brain1Option, brain2Option, searchOption, timeOption}) {
         levelOption->excludes(set);
     }
@@ -363,7 +328,8 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     parsed.computer[1] = oneNamed && secondOption->count() == 0 ? false : sides.at(second);
     parsed.search = searches.at(search);
     parsed.color = colors.at(color);
-    const int shared = brainOption->count() > 0 ? brain : defaultBrain(parsed.game, parsed.search);
+    const int shared =
+        brainOption->count() > 0 ? brain : twoply::defaultBrain(parsed.game, parsed.search);
     parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
     parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
     if (timeOption->count() > 0) {
@@ -372,7 +338,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         parsed.brainCaps[1] = brainOption->count() > 0 || brain2Option->count() > 0;
     }
     if (parsed.level > 0) {
-        applyLevel(levels()[static_cast<std::size_t>(parsed.level - 1)], parsed);
+        applyLevel(twoply::levels()[static_cast<std::size_t>(parsed.level - 1)], parsed);
     }
     for (int side = 0; side < 2; ++side) {
         parsed.name[side] = parsed.name[side].empty() ? defaultName(parsed.computer, side)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "play/description.h"
+#include "play/levels.h"
 #include "play/search.h"
 
 // The command line of `twoply`, parsed with CLI11 into plain values with
@@ -12,11 +13,6 @@
 // whether an option was given.
 
 enum class ColorMode { Auto, Always, Never };
-
-// The brain size a computer gets unless told otherwise: deep enough that
-// tic-tac-toe is played perfectly (the whole game is 9 plies) and shallow
-// enough that a four-in-a-row move takes well under a second.
-int defaultBrain(twoply::GameKind game, twoply::SearchKind search);
 
 // The name a side gets unless given one, from who plays the two sides:
 // "You" and "Computer" against each other, else "Player 1", "Computer 2".
@@ -37,26 +33,6 @@ bool readMoveSeconds(const std::string& text, double& seconds);
 // The shortest spelling of a number of seconds, as the command lines take
 // it back: "0.5", "2", "0.002".
 std::string secondsArgument(double seconds);
-
-// One step of the strength ladder that --level picks from: alpha-beta at a
-// brain size. Each level beat the one below it by at least 100 Elo over 200
-// games of four in a row from the built-in openings (README has the
-// matches). The ladder ends at the default brain size: a deeper search, or
-// the time-bounded move within 2 s, gained less than 100 Elo over it.
-struct Level {
-    const char* name;  // "novice"
-    int brain;
-};
-
-// The ladder, weakest first: level n is levels()[n - 1].
-const std::vector<Level>& levels();
-
-// "club: alpha-beta, brain 5".
-std::string levelText(const Level& level);
-
-// The level the default game plays as: alpha-beta at four in a row's
-// default brain size.
-int defaultLevel();
 
 struct Options {
     twoply::GameKind game = twoply::GameKind::Four;
@@ -80,8 +56,8 @@ struct Options {
     // with --brain, --brain1 or --brain2), rather than only being the depth
     // of its hints.
     bool brainCaps[2] = {false, false};
-    // The --level given, 1..levels().size(); 0 when none was. A level sets
-    // the search (alpha-beta) and both brain sizes.
+    // The --level given, 1..twoply::levels().size(); 0 when none was. A level
+    // sets the search and both brain sizes (play/levels.h).
     int level = 0;
 };
 

@@ -613,7 +613,8 @@ std::string Session::describe(int id) {
     }
     if (options.level > 0) {
         return text + " (computer, level " + std::to_string(options.level) + " " +
-               levelText(levels()[static_cast<std::size_t>(options.level - 1)]) + ")";
+               twoply::levelText(twoply::levels()[static_cast<std::size_t>(options.level - 1)]) +
+               ")";
     }
     text += std::string(" (computer, ") + twoply::searchTitle(options.search);
     if (options.seconds == 0) {

@@ -156,9 +156,9 @@ rc::Gen<Board> legalGame(GameKind game) {
 // shrinks towards empty.
 rc::Gen<Board> arbitraryBoard(GameKind game) {
     static const char kOccupied[] = {0, 1, 0, 1, 2};
-    const int kShades = 16;
-    return rc::gen::mapcat(uniform(0, kShades), [game, kShades](int filled) {
-        auto cell = rc::gen::map(uniform(0, kShades - 1), [filled, kShades](int shade) {
+    static constexpr int kShades = 16;
+    return rc::gen::mapcat(uniform(0, kShades), [game](int filled) {
+        auto cell = rc::gen::map(uniform(0, kShades - 1), [filled](int shade) {
             return shade < kShades - filled ? static_cast<char>(-1)
                                             : kOccupied[shade % sizeof kOccupied];
         });
@@ -292,7 +292,9 @@ RC_GTEST_PROP(GameProperties, DuplicateIsIndependentWithFreshBookkeeping, ()) {
 
     StatePtr copy(source->duplicate());
     RC_ASSERT(copy != source);
-    RC_ASSERT(typeid(*copy) == typeid(*source));
+    const auto& copied = *copy;
+    const auto& original = *source;
+    RC_ASSERT(typeid(copied) == typeid(original));
     RC_ASSERT(copy->getField() != source->getField());
     RC_ASSERT(copy->getField()->getData() != source->getField()->getData());
     assertSameBoard(board.game, board.cells, copy.get(), "duplicate");

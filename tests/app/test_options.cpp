@@ -8,6 +8,7 @@
 
 namespace {
 
+using twoply::defaultBrain;
 using twoply::GameKind;
 using twoply::SearchKind;
 

@@ -11,7 +11,12 @@
 
 namespace {
 
+using twoply::defaultBrain;
+using twoply::defaultLevel;
 using twoply::GameKind;
+using twoply::Level;
+using twoply::levels;
+using twoply::levelText;
 using twoply::SearchKind;
 
 struct Parsed {
