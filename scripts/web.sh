@@ -28,7 +28,7 @@ build() {
     # Debian's acorn only there.
     NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}" em++ "${flags[@]}" \
         "${library[@]}" web/pagegame.cpp web/binding.cpp \
-        --bind -sMODULARIZE=1 -sEXPORT_NAME=createTwoply \
+        --bind -sMODULARIZE=1 -sEXPORT_NAME=createTwoply -sDYNAMIC_EXECUTION=0 \
         -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH=1 \
         -o "$site/twoply.js"
     cp web/page/index.html web/page/style.css web/page/app.js web/page/worker.js "$site/"
