@@ -17,9 +17,9 @@ native=build/web/native
 # Warnings as errors, as in CI's native build; chars are signed everywhere,
 # as the library's cells need.
 flags=(-std=c++17 -O2 -fsigned-char -Wall -Wextra -Wpedantic -Werror -I.)
-# The library's own sources and those of the layer above it, whatever files
-# their folders hold.
-library=(model/*.cpp search/*.cpp engine/*.cpp games/*.cpp play/*.cpp)
+# The library's own sources and those of the layers above it (the play layer
+# and the expert search), whatever files their folders hold.
+library=(model/*.cpp search/*.cpp engine/*.cpp games/*.cpp play/*.cpp expert/*.cpp)
 
 build() {
     bash scripts/setup-web.sh
