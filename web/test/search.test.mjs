@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { close, record, SITE, usePages, waitForMoves } from './support.mjs';
+import { choose, close, record, settled, SITE, usePages, waitForMoves } from './support.mjs';
 
 const TEST_TIMEOUT_MS = 180_000;
 
@@ -45,4 +45,132 @@ describe('the policy', () => {
     assert.deepEqual(page.policyMessages, [], 'nothing blocked, in the page or its worker');
     await close(page);
   });
+});
+
+describe('the settings', () => {
+  test('the levels and searches are the library\'s; a level sets the search and brain size', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await pages.open('#four/');
+    const options = (id) => page.$$eval(`#${id} option`, (list) => list.map((o) => [o.value, o.textContent]));
+    const levels = pages.twoply.levels();
+    assert.deepEqual(
+      (await options('level')).slice(1).map(([value, text]) => [Number(value), text.toLowerCase()]),
+      levels.map((level, i) => [i + 1, `${i + 1} ${level.text}`]),
+    );
+    assert.deepEqual((await options('search')).map(([value]) => value), pages.twoply.searches().map((s) => s.word));
+    assert.equal(await page.inputValue('#level'), '0', 'the page starts with settings of its own');
+    for (const [index, level] of levels.entries()) {
+      await choose(page, { level: String(index + 1) });
+      assert.deepEqual([await page.inputValue('#search'), Number(await page.inputValue('#brainsize'))], [level.search, level.brain]);
+    }
+    await choose(page, { brainsize: '2' });
+    assert.equal(await page.inputValue('#level'), '0', 'a brain size of no level is the player\'s own choice');
+    await choose(page, { brainsize: String(levels[0].brain), search: levels[0].search });
+    assert.equal(await page.inputValue('#level'), '1', 'the settings of a level show as that level');
+    await choose(page, { seconds: '1' });
+    assert.equal(await page.inputValue('#level'), '0', 'a time a move is no level');
+    await close(page);
+  });
+
+  // The computer answers with each search bounded by time, and with the
+  // expert, which always is; the summary says what plays.
+  const cases = [
+    { search: 'expert', seconds: '0', summary: /1 s a move · Expert/ },
+    { search: 'expert', seconds: '2', summary: /2 s a move · Expert/ },
+    { search: 'alphabeta', seconds: '1', summary: /brain 4, 1 s a move · Alpha-beta/ },
+    { search: 'minimax', seconds: '1', summary: /brain 4, 1 s a move · Minimax/ },
+  ];
+  for (const { search, seconds, summary } of cases) {
+    test(`the computer answers with ${search} at ${seconds} s a move`, { timeout: TEST_TIMEOUT_MS }, async () => {
+      for (const game of ['four', 'tictactoe']) {
+        const page = await pages.open(`#${game}/`);
+        await choose(page, { search, seconds });
+        assert.match(await page.textContent('#settingsSummary'), summary);
+        await page.keyboard.press('5');
+        await waitForMoves(page, 2);
+        const moves = await record(page);
+        assert.equal(moves.length, 2, `${game}: the computer answered`);
+        assert.equal(pages.ask(game, moves, (m) => m.moveCount()), 2, `${game}: its move ${moves[1]} is legal`);
+        await close(page);
+      }
+    });
+  }
+});
+
+// The page's requests for the WebAssembly, and the workers it starts.
+function watchLoads(page) {
+  page.loads = { wasm: 0, workers: 0 };
+  page.workers = [];
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname === '/twoply.wasm') {
+      page.loads.wasm += 1;
+    }
+  });
+  page.on('worker', (worker) => {
+    page.loads.workers += 1;
+    page.workers.push(worker);
+  });
+}
+
+// The worker as served, keeping in self.spent how long each request took it.
+async function timedWorker(route) {
+  const response = await route.fetch();
+  const timing = `{
+    const answer = self.onmessage;
+    self.spent = [];
+    self.onmessage = async (event) => {
+      const start = performance.now();
+      await answer(event);
+      self.spent.push({ kind: event.data.kind, ms: performance.now() - start });
+    };
+  }`;
+  await route.fulfill({ response, body: `${await response.text()}\n${timing}\n` });
+}
+
+// The page as served, without the headers that make it cross-origin
+// isolated, as a server elsewhere might send it.
+async function withoutIsolation(route) {
+  const response = await route.fetch();
+  const headers = { ...response.headers() };
+  delete headers['cross-origin-opener-policy'];
+  delete headers['cross-origin-embedder-policy'];
+  await route.fulfill({ response, headers });
+}
+
+describe('stopping a search', () => {
+  // The expert at ten seconds a move is stopped by an undo. Cross-origin
+  // isolated, it stops in place: the same worker answers the next move and
+  // nothing is fetched again. Elsewhere the worker is replaced.
+  const cases = [
+    { name: 'in place, the page cross-origin isolated', routes: { '**/worker.js': timedWorker }, isolated: true, newWorkers: 0, newFetches: 0 },
+    { name: 'by a new worker, the page not isolated', routes: { '**/': withoutIsolation }, isolated: false, newWorkers: 1, newFetches: 1 },
+  ];
+  for (const { name, routes, isolated, newWorkers, newFetches } of cases) {
+    test(`an undo stops the expert's search ${name}`, { timeout: TEST_TIMEOUT_MS }, async () => {
+      const page = await pages.open('#four/', {}, { routes, watch: watchLoads });
+      assert.equal(await page.evaluate(() => self.crossOriginIsolated), isolated);
+      await choose(page, { search: 'expert', seconds: '10' });
+      const before = { ...page.loads };
+      await page.keyboard.press('4');
+      await page.waitForSelector('body[data-state="thinking"]');
+      await page.click('#undo');
+      await settled(page);
+      assert.equal(await record(page), '', 'the undo took the move back');
+      await choose(page, { seconds: '1' });
+      await page.keyboard.press('3');
+      await waitForMoves(page, 2);
+      assert.equal((await record(page)).length, 2, 'the computer answered the next move');
+      assert.deepEqual(
+        { workers: page.loads.workers - before.workers, wasm: page.loads.wasm - before.wasm },
+        { workers: newWorkers, wasm: newFetches },
+      );
+      if (isolated) {
+        // Ten seconds would have passed had the search not been stopped.
+        const spent = (await Promise.all(page.workers.map((w) => w.evaluate(() => self.spent)))).flat();
+        const moves = spent.filter((s) => s.kind === 'move');
+        assert.equal(moves.length, 2, 'the worker answered both the stopped search and the next');
+        assert.ok(moves[0].ms < 5000, `the stopped search ended early (${moves[0].ms} ms)`);
+      }
+      await close(page);
+    });
+  }
 });
