@@ -1,7 +1,8 @@
 // The page: the settings, the board and the turn loop. Every rule comes from
-// the library compiled to WebAssembly (twoply.js, class Match): which moves
-// are legal, where a disc lands, when the game ends and who won. The searches
-// run in worker.js, so the page stays responsive while the computer thinks.
+// the library compiled to WebAssembly (twoply.js or twoply-simd.js, as
+// module.js chooses; class Match): which moves are legal, where a disc
+// lands, when the game ends and who won. The searches run in worker.js, so
+// the page stays responsive while the computer thinks.
 //
 // The game record lives in the address, #four/4453 or #tictactoe/59, so that
 // a link reopens the position. Everything that happens is also said, in
@@ -1037,8 +1038,20 @@ function onKey(event) {
   }
 }
 
+// The library's script of the build this browser runs (module.js).
+function loadLibrary() {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = TWOPLY_SCRIPT;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${TWOPLY_SCRIPT} did not load`));
+    document.body.append(script);
+  });
+}
+
 async function start() {
   $('loading').textContent = 'Loading…';
+  await loadLibrary();
   page.twoply = await createTwoply();
   buildStrengthSettings();
   page.mover = new Searcher();

@@ -14,7 +14,8 @@
 // can stop a search in place; a dropped request not yet begun is skipped.
 'use strict';
 
-importScripts('twoply.js');
+importScripts('module.js');
+importScripts(TWOPLY_SCRIPT);
 
 const ready = createTwoply();
 const matches = new Map();

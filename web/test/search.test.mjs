@@ -101,7 +101,7 @@ function watchLoads(page) {
   page.loads = { wasm: 0, workers: 0 };
   page.workers = [];
   page.on('request', (request) => {
-    if (new URL(request.url()).pathname === '/twoply.wasm') {
+    if (/^\/twoply(-simd)?\.wasm$/.test(new URL(request.url()).pathname)) {
       page.loads.wasm += 1;
     }
   });
@@ -135,6 +135,34 @@ async function withoutIsolation(route) {
   delete headers['cross-origin-embedder-policy'];
   await route.fulfill({ response, headers });
 }
+
+describe('the build the browser runs', () => {
+  // Without SIMD, as a browser that lacks it would see the probe fail, the
+  // page and its workers load the plain build, and nothing of the other.
+  const withoutSimd = async (route) => {
+    const response = await route.fetch();
+    const body = `WebAssembly.validate = () => false;\n${await response.text()}`;
+    await route.fulfill({ response, body });
+  };
+  const cases = [
+    { name: 'with SIMD', routes: {}, loaded: '/twoply-simd.wasm', unloaded: '/twoply.wasm' },
+    { name: 'without SIMD', routes: { '**/module.js': withoutSimd }, loaded: '/twoply.wasm', unloaded: '/twoply-simd.wasm' },
+  ];
+  for (const { name, routes, loaded, unloaded } of cases) {
+    test(`${name}: the page and its workers load ${loaded.slice(1)} and play`, { timeout: TEST_TIMEOUT_MS }, async () => {
+      const fetched = [];
+      const watch = (page) => page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+      const page = await pages.open('#four/', {}, { routes, watch });
+      await page.click('#hint');
+      await page.waitForSelector('#board .hinted');
+      await page.keyboard.press('4');
+      await waitForMoves(page, 2);
+      assert.equal(fetched.filter((file) => file === loaded).length, 3, 'the page and both workers');
+      assert.ok(!fetched.includes(unloaded), `${unloaded} is never fetched`);
+      await close(page);
+    });
+  }
+});
 
 describe('stopping a search', () => {
   // The expert at ten seconds a move is stopped by an undo. Cross-origin
