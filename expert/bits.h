@@ -4,6 +4,11 @@
 
 namespace twoply::expert {
 
+// The search's hot functions say how they are to be compiled: its small
+// steps folded into their callers, its large recursive body kept apart.
+#define TWOPLY_EXPERT_INLINE __attribute__((always_inline)) inline
+#define TWOPLY_EXPERT_NOINLINE __attribute__((noinline))
+
 // 128 bits, the width of a four-in-a-row bitboard. GCC and clang provide the
 // type on every target they build for, WebAssembly included, where it becomes
 // a pair of 64-bit words; __extension__ keeps -Wpedantic quiet about it.
@@ -31,6 +36,20 @@ int countBits(Mask set) {
         ++count;
     }
     return count;
+}
+
+// The number of bits of a 64-bit word, without a branch: the processor's own
+// count where the build may use it (WebAssembly always has one), else the
+// classic sum of bit fields, which is still a handful of operations.
+inline int countBits64(std::uint64_t word) {
+#if defined(__POPCNT__) || defined(__wasm__) || defined(__aarch64__)
+    return __builtin_popcountll(word);
+#else
+    word -= (word >> 1) & 0x5555555555555555ULL;
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+#endif
 }
 
 // The index of the lowest bit; the set must not be empty.

@@ -90,6 +90,16 @@ public:
         tally.add(player, cell, [&own](int window) { own |= CrossGeometry::kLines[window]; });
     }
 
+    // What the side to move's mark in a cell would do: the number of lines
+    // it would make threats of.
+    struct Effect {
+        int made;
+        int threats() const { return made; }
+    };
+    Effect effectAfter(int cell) const { return Effect{tally.threatsMade(side, cell)}; }
+    // The tally redoes what the effect says as it adds the mark.
+    void play(int cell, const Effect&) { play(cell); }
+
     void play(int cell) {
         drop(side, cell);
         side ^= 1;
@@ -125,14 +135,20 @@ public:
     // A mark makes no other cell playable.
     static Mask under(Mask) { return 0; }
     static Mask moveCells(int cell) { return Mask{1} << cell; }
+    // A cell is its own move: the set of cells is the set of moves.
+    static unsigned movesOf(Mask cells) { return cells; }
     int landingCell(int cell) const { return cell; }
-    int threatsAfter(int cell) const { return tally.threatsMade(side, cell); }
+    int threatsAfter(int cell) const { return effectAfter(cell).threats(); }
 
     struct Preview {
         Mask occupied;
         Mask winning;
         int score;
     };
+    // Tic-tac-toe's previews share nothing worth keeping.
+    struct Horizon {};
+    Horizon horizon() const { return Horizon{}; }
+    Preview preview(int cell, const Horizon&) const { return preview(cell); }
     Preview preview(int cell) const {
         Mask made = threats[side];
         const int change = tally.preview(

@@ -26,18 +26,21 @@ namespace twoply::expert {
 //
 // The window scores (a window of four holding k discs of one player and
 // none of the other scores 1, 10, 50, 2000 for k = 1..4, the library's own
-// table) are kept direction by direction: for each of the four directions
-// every player also has its discs laid out line by line in two 64-bit words,
-// each line's cells in a row of bits and three guard bits, set for both
-// players, between lines:
+// table) are kept direction by direction. For each of the four directions
+// the board's lines are also laid out in line words, two bits a cell (the
+// low one player 0's disc, the high one player 1's), with three guard cells
+// (both bits set) before each line and a guard in the top cell of every
+// word:
 //
-//   word:  ggg [line 0 cells] ggg [line 1 cells] ggg ... ggg
+//   word:  [ggg][line 0 cells][ggg][line 1 cells] ... [g]    32 cells a word
 //
-// so the seven cells centred on any cell along that direction are seven
-// bits of one word, and a table indexed by what they hold gives at once the
-// change of the four windows through the cell and the winning cells the disc
-// makes. A cell on no window of a direction (a short diagonal in a corner)
-// reads a run of guards there, which changes nothing.
+// so the seven cells centred on any cell along that direction are fourteen
+// bits of one word, which one load and one shift bring down (an arithmetic
+// shift, so that cells beyond the top of the word read as guards). They
+// index a table that gives at once the change of the four windows through
+// the cell and the winning cells the disc makes. A cell on no window of a
+// direction (a short diagonal in a corner) reads a run of guards there,
+// which changes nothing.
 struct DropGeometry {
     static constexpr int kColumns = 7;
     static constexpr int kRows = 12;
@@ -49,38 +52,53 @@ struct DropGeometry {
     // The bit step of each direction on the main board, in the order the
     // line words use: up a column, along a row, rising, falling.
     static constexpr int kSteps[kDirections] = {1, kStride, kStride + 1, kStride - 1};
-    static constexpr int kWords = 2;
+    static constexpr int kWordsPerDirection = 4;
+    static constexpr int kLineWords = kDirections * kWordsPerDirection;
+    // Cells reach this far along a line on either side of the centre of a
+    // pattern.
+    static constexpr int kReach = kLength - 1;
 
-    // Where a cell lies in the line words of one direction.
+    // Where a cell lies in the line words of one direction: the word, and the
+    // shift that brings the lowest of the seven cells centred on it to bit 0.
+    // The cell's own two bits then lie 2 * kReach above the shift.
     struct LineSlot {
-        std::uint64_t bit;   // its bit in the word; 0 on no window of the direction
-        std::uint8_t word;   // 0 or 1
-        std::uint8_t shift;  // the lowest of the seven bits centred on the cell
+        std::uint8_t word;  // 0..kLineWords - 1
+        std::uint8_t shift;
     };
     struct Lines {
         LineSlot slot[kCells][kDirections];
-        std::uint64_t guards[kDirections][kWords];  // every bit that is no cell
+        // A disc of each player in each cell, in its direction's word.
+        std::uint64_t disc[2][kCells][kDirections];
+        std::uint64_t guards[kLineWords];  // every cell that is no cell of the board
     };
     static const Lines kLines;
 
-    // The seven bits around a cell (the centre ignored) spread to the even
-    // bits of a 12-bit number; a player's give the even bits of a pattern
-    // number, the opponent's the odd ones.
-    struct Spread {
-        std::uint16_t bits[128];
-    };
-    static const Spread kSpread;
-
-    // For every pattern of the six cells around an empty cell (empty, the
-    // player's, the opponent's, or a guard): the change of the player's
-    // window scores when the player takes the cell, in the low 16 bits
-    // (signed), and the six cells that then complete a line for the player,
-    // from the bit 16 up (offsets -3, -2, -1, +1, +2, +3 along the direction).
-    static constexpr int kPatternCount = 1 << 12;
+    // For every pattern of the seven cells centred on an empty cell (two bits
+    // each, as in the line words, the lowest first) and for each player: what
+    // the player's disc in the centre does, in 16 bits. Patterns whose centre
+    // is taken are never looked up and hold 0, so of the table's 64 kB only
+    // the quarter whose centre bits are clear is ever read.
+    //   bits 0..7   the change of its window scores, short of completing a
+    //               line (at most four windows of 50)
+    //   bits 8..13  the cells that then complete a line for the player, at
+    //               offsets -3, -2, -1, +1, +2, +3 along the direction
+    //   bit 14      the disc completes a line itself: the windows it fills
+    //               add what completedWindows counts (the search never
+    //               plays such a move, so that case is left to a slow path)
+    static constexpr int kPatternBits = 2 * (2 * kReach + 1);
+    static constexpr int kPatternCount = 1 << kPatternBits;
+    static constexpr std::uint16_t kGainMask = 0xff;
+    static constexpr int kMadeShift = 8;
+    static constexpr std::uint16_t kMadeMask = 0x3f;
+    static constexpr std::uint16_t kCompletes = 1 << 14;
     struct Patterns {
-        std::int32_t entry[kPatternCount];
+        std::uint16_t entry[2][kPatternCount];
     };
+    // Filled as the program starts: no board may be set up from another
+    // file's static initializer.
     static const Patterns kPatterns;
+    // The windows through the centre that a disc of player there completes.
+    static int completedWindows(int player, int pattern);
 
     // The cells that six offset bits name along each direction, as bits
     // around kAnchor; shifted by (cell - kAnchor) they are the board's
@@ -141,25 +159,41 @@ constexpr Keys makeKeys() {
 
 inline constexpr Keys kKeys = makeKeys();
 
-// What a disc of a player does in a cell: the change of its window scores
-// and the cells where it then completes a line.
-struct DiscEffect {
-    int gain;
-    Bits128 winning;
+// Every cell's bit, looked up rather than shifted into place: a shift of 128
+// bits by a variable count takes several instructions.
+struct CellBits {
+    Bits128 bit[DropGeometry::kCells];
 };
+
+constexpr CellBits makeCellBits() {
+    CellBits bits{};
+    for (int cell = 0; cell < DropGeometry::kCells; ++cell) {
+        bits.bit[cell] = static_cast<Bits128>(1) << cell;
+    }
+    return bits;
+}
+
+inline constexpr CellBits kCellBits = makeCellBits();
 
 }  // namespace drop
 
 // DropBoard: a position of four in a row with the side to move, its key, its
 // window scores and each player's threat cells (the cells that would complete
 // a line), all kept up to date by play and undo, which allocate nothing.
-// Columns are the moves. A plain value of about 2 kB: the threat cells and
-// scores of every earlier ply are kept for undo.
+// Columns are the moves.
+//
+// Each disc writes the whole state it changes (the discs, the line words,
+// the threat cells, the key and the score: 224 bytes) anew on top of a stack
+// that holds one such state for every disc on the board, so that undo only
+// steps back down: copying the state costs less than taking each change
+// back. A plain value of about 19 kB, of which a copy takes only the states
+// in use.
 //
 // The caller keeps the board legal: play only a column with room, undo only
-// the last column played. drop (for setting a board up) keeps the side to
-// move as it is. The discs are always stacked: the board cannot hold a disc
-// above an empty cell.
+// the last column played, and hand play only an Effect that effectAfter gave
+// for that column on this board as it is. drop (for setting a board up) keeps
+// the side to move as it is. The discs are always stacked: the board cannot
+// hold a disc above an empty cell.
 class DropBoard {
 public:
     using Mask = Bits128;
@@ -170,69 +204,76 @@ public:
     // The centre first: it lies in the most windows.
     static constexpr int kMoveOrder[kMoveCount] = {3, 2, 4, 1, 5, 0, 6};
 
+    // What a disc does where it lands: the change of its owner's window
+    // scores, and the winning offsets of each direction's pattern entry, six
+    // bits for each (up a column lowest), from which the cells it makes
+    // winning follow.
+    struct Effect {
+        int gain;
+        std::uint32_t made;
+
+        // How many winning cells the disc makes (a cell made along two
+        // directions counts twice).
+        int threats() const { return made == 0 ? 0 : countBits(made); }
+    };
+
     // An empty board with the player `side` (0 or 1) to move.
     explicit DropBoard(int sideToMove = 0);
+    DropBoard(const DropBoard& other) { *this = other; }
+    DropBoard& operator=(const DropBoard& other);
 
     // Puts a disc of player on the column's stack; the side to move stays.
     void drop(int player, int column) {
         const int cell = landingCell(column);
-        const Mask bit = bitAt(cell);
-        const int placed = kTotalCells - emptyCells;
-        savedThreats[placed] = threats[player];
-        savedScores[placed] = score;
-        const drop::DiscEffect effect = effectOf(player, cell);
-        threats[player] |= effect.winning;
-        score += player == 0 ? effect.gain : -effect.gain;
-        for (int direction = 0; direction < DropGeometry::kDirections; ++direction) {
-            const DropGeometry::LineSlot& slot = DropGeometry::kLines.slot[cell][direction];
-            lines[player][direction][slot.word] |= slot.bit;
-        }
-        discs[player] |= bit;
-        occupied |= bit;
-        ++height[column];
-        --emptyCells;
-        positionKey ^= drop::kKeys.disc[player][cell];
+        push(player, column, cell, effectOf(player, cell));
     }
 
+    // What the side to move's disc in the column would do.
+    Effect effectAfter(int column) const { return effectOf(side, landingCell(column)); }
+
     // The side to move drops a disc into the column; undo takes it out again.
-    void play(int column) {
-        drop(side, column);
+    void play(int column) { play(column, effectAfter(column)); }
+    void play(int column, const Effect& effect) {
+        push(side, column, landingCell(column), effect);
+        current->key ^= drop::kKeys.side;
         side ^= 1;
-        positionKey ^= drop::kKeys.side;
     }
 
     void undo(int column) {
         side ^= 1;
-        positionKey ^= drop::kKeys.side;
-        --height[column];
-        ++emptyCells;
-        const int placed = kTotalCells - emptyCells;
-        threats[side] = savedThreats[placed];
-        score = savedScores[placed];
-        const int cell = landingCell(column);
-        for (int direction = 0; direction < DropGeometry::kDirections; ++direction) {
-            const DropGeometry::LineSlot& slot = DropGeometry::kLines.slot[cell][direction];
-            lines[side][direction][slot.word] &= ~slot.bit;
-        }
-        const Mask bit = bitAt(cell);
-        discs[side] &= ~bit;
-        occupied &= ~bit;
-        positionKey ^= drop::kKeys.disc[side][cell];
+        --landing[column];
+        --current;
     }
 
     // The cells a disc can go to now: the lowest empty cell of each column.
-    Mask playable() const { return playableWith(occupied); }
+    Mask playable() const { return playableWith(now().occupied); }
     static Mask playableWith(Mask occupiedCells) { return (occupiedCells + kBottomRow) & kBoard; }
     // The empty cells where a disc of player would complete a line, playable
     // now or not.
-    Mask winningCells(int player) const { return threats[player] & ~occupied; }
+    Mask winningCells(int player) const { return now().threats[player]; }
     // The cells whose filling lets a disc into the given ones: the cell right
     // below each.
     static Mask under(Mask cells) { return cells >> 1; }
     // All cells a move can land on.
     static Mask moveCells(int column) { return kColumnMask[column]; }
+    // The columns that hold a cell of the set, as bits (column c is bit c).
+    // Adding the column's full 12 bits carries into its guard bit when the
+    // column holds a cell; one product a word then gathers the guard bits,
+    // at 12 + 13 c in the low word (columns 0..3) and at 13 (c - 4) in the
+    // high one, each multiplier bit moving one guard to its column's place,
+    // no two of the products' other bits meeting there.
+    static unsigned movesOf(Mask cells) {
+        const Mask guards = (cells + kBoard) & kGuards;
+        const std::uint64_t low = static_cast<std::uint64_t>(guards);
+        const std::uint64_t high = static_cast<std::uint64_t>(guards >> 64);
+        constexpr std::uint64_t kGatherLow =
+            (1ULL << 40) | (1ULL << 28) | (1ULL << 16) | (1ULL << 4);
+        constexpr std::uint64_t kGatherHigh = (1ULL << 24) | (1ULL << 12) | 1ULL;
+        return static_cast<unsigned>(((low * kGatherLow) >> 52) & 0xf) |
+               static_cast<unsigned>(((high * kGatherHigh) >> 24) & 0x7) << 4;
+    }
     // The cell index (0..90) where a disc in the column lands now.
-    int landingCell(int column) const { return column * DropGeometry::kStride + height[column]; }
+    int landingCell(int column) const { return landing[column]; }
 
     // The board after the side to move plays the column, as far as a leaf
     // of the search needs it: the cells then occupied, the mover's winning
@@ -243,28 +284,44 @@ public:
         Mask winning;
         int score;
     };
-    Preview preview(int column) const {
-        const int cell = landingCell(column);
-        const drop::DiscEffect effect = effectOf(side, cell);
-        const Mask after = occupied | bitAt(cell);
-        const Mask winning = (threats[side] | effect.winning) & ~after;
-        const int own = (side == 0 ? score : -score) + effect.gain;
+    // What the previews of one board share, found once for all its moves:
+    // both players' winning cells, and the parity judgement after a move that
+    // makes no winning cell and takes none (most moves).
+    struct Horizon {
+        Mask own;
+        Mask other;
+        int parity;
+    };
+    Horizon horizon() const {
+        const Mask own = winningCells(side);
+        const Mask other = winningCells(side ^ 1);
         // After the move the opponent is to move with one cell fewer.
-        const int parity = parityOf(winning, threats[side ^ 1] & ~after, emptyCells - 1, false);
+        return Horizon{own, other, parityOf(own, other, empties() - 1, false)};
+    }
+    // The preview of a move on the board that gave the horizon, unchanged
+    // since.
+    Preview preview(int column, const Horizon& horizon) const {
+        const int cell = landingCell(column);
+        const Effect effect = effectOf(side, cell);
+        const Mask bit = drop::kCellBits.bit[cell];
+        const Mask after = now().occupied | bit;
+        const int own = ownScore() + effect.gain;
+        if (effect.made == 0 && ((horizon.own | horizon.other) & bit) == 0) {
+            return Preview{after, horizon.own, own + horizon.parity};
+        }
+        Mask winning = horizon.own;
+        if (effect.made != 0) {
+            winning |= cellsAround(cell, effect.made);
+        }
+        winning &= ~bit;
+        const int parity = parityOf(winning, horizon.other & ~bit, empties() - 1, false);
         return Preview{after, winning, own + parity};
     }
+    Preview preview(int column) const { return preview(column, horizon()); }
 
     // How many winning cells the side to move makes by playing the column
     // (a cell made along two directions counts twice).
-    int threatsAfter(int column) const {
-        const int cell = landingCell(column);
-        const auto made = [this, cell](int direction) {
-            return static_cast<std::uint32_t>(
-                       DropGeometry::kPatterns.entry[patternAt(side, cell, direction)]) >>
-                   16;
-        };
-        return countBits(made(0) | (made(1) << 6) | (made(2) << 12) | (made(3) << 18));
-    }
+    int threatsAfter(int column) const { return effectAfter(column).threats(); }
 
     // True when player has four in a line anywhere on the board.
     bool hasLine(int player) const;
@@ -272,26 +329,24 @@ public:
     // The judgement of the board from the side to move's view: the window
     // scores summed and the parity judgement (see parityOf).
     int evaluate() const {
-        return (side == 0 ? score : -score) +
-               parityOf(winningCells(side), winningCells(side ^ 1), emptyCells, true);
+        return ownScore() + parityOf(winningCells(side), winningCells(side ^ 1), empties(), true);
     }
     // The same sum from player 0's view: what the library's evaluate(0, 1)
     // gives for the board.
-    int windowScore() const { return score; }
+    int windowScore() const { return now().score; }
 
-    std::uint64_t key() const { return positionKey; }
+    std::uint64_t key() const { return now().key; }
     // The key after the side to move plays the column.
     std::uint64_t keyAfter(int column) const {
-        return positionKey ^ drop::kKeys.disc[side][landingCell(column)] ^ drop::kKeys.side;
+        return now().key ^ drop::kKeys.disc[side][landingCell(column)] ^ drop::kKeys.side;
     }
     int sideToMove() const { return side; }
-    int empties() const { return emptyCells; }
-    int heightOf(int column) const { return height[column]; }
-    Mask discsOf(int player) const { return discs[player]; }
+    int empties() const { return now().empties; }
+    int heightOf(int column) const { return landing[column] - column * DropGeometry::kStride; }
+    Mask discsOf(int player) const { return now().discs[player]; }
 
     // The same position, kept the same way: discs, side, key, scores, line
-    // words and winning cells (the kept threat cells may differ on cells
-    // already taken, by the order in which the discs came).
+    // words and winning cells.
     bool operator==(const DropBoard& other) const;
     bool operator!=(const DropBoard& other) const { return !(*this == other); }
 
@@ -310,6 +365,25 @@ public:
     }
 
 private:
+    // Everything a disc changes but its column's landing cell.
+    struct State {
+        // Both players' discs in the line words of every direction.
+        std::uint64_t lines[DropGeometry::kLineWords];
+        Mask discs[2];
+        Mask occupied;
+        // The player's winning cells: the empty cells that complete a window
+        // of three of its discs and none of the opponent's. A disc takes its
+        // cell out of both sets, so that reading them costs nothing.
+        Mask threats[2];
+        std::uint64_t key;
+        int score;    // the window scores summed, from player 0's view
+        int empties;  // the cells still free, kept rather than found from the
+                      // depth of the stack (a division by the state's size)
+    };
+
+    const State& now() const { return *current; }
+    int ownScore() const { return side == 0 ? now().score : -now().score; }
+
     // Zugzwang decides many games: when the other columns are full, the
     // players must fill the last ones in turn, and the player who moves with
     // an even number of empty cells left takes the odd rows (counted from 1
@@ -322,65 +396,106 @@ private:
 
     // The parity judgement from the view of the player with the winning cells
     // `own`, against `other`; `moving` says whether that player is to move
-    // with `empties` empty cells.
+    // with `empties` empty cells. A player's lowest winning cell in a column
+    // with none of the other's below it is the lowest winning cell of either
+    // player there, when it is the player's (a cell winning for both counts
+    // for both).
     static int parityOf(Mask own, Mask other, int empties, bool moving) {
         const bool evenToMove = (empties % 2 == 0);
         const bool ownOdd = evenToMove == moving;
-        const Mask ownRows = ownOdd ? kOddRows : ~kOddRows;
-        const Mask ownLow = lowestInColumns(own);
-        const Mask otherLow = lowestInColumns(other);
-        const Mask ownUseful = ownLow & ~aboveInColumns(otherLow);
-        const Mask otherUseful = otherLow & ~aboveInColumns(ownLow);
-        return kParityWeight * (countBits(ownUseful & ownRows) - countBits(otherUseful & ~ownRows));
+        const Mask ownRows = ownOdd ? kOddRows : kEvenRows;
+        const Mask lowest = lowestInColumns(own | other);
+        return kParityWeight * (countOnAlternateRows(lowest & own & ownRows) -
+                                countOnAlternateRows(lowest & other & (ownRows ^ kBoard)));
     }
 
     // The lowest cell of each column's set, column by column at once: the
     // negation of each 12-bit field carries into its guard bit at most.
     static Mask lowestInColumns(Mask cells) { return cells & (((~cells) & kBoard) + kBottomRow); }
-    // The cells above the (single) cell of each column's set.
-    static Mask aboveInColumns(Mask lowest) {
-        const Mask below = ((lowest | kGuards) - kBottomRow) & kBoard;
-        return kBoard & ~(below | lowest);
+
+    // The number of cells of a set that lies on rows of one kind (all odd or
+    // all even). The high word's cells (columns 5 and 6, from bit 1 and bit
+    // 14) then fall on rows of the other kind in columns 0 and 1 of the low
+    // word, so the two words' union holds as many bits as the set.
+    static int countOnAlternateRows(Mask cells) {
+        return countBits64(static_cast<std::uint64_t>(cells) |
+                           static_cast<std::uint64_t>(cells >> 64));
     }
 
     static constexpr Mask kOddRows = drop::bottomRow() * 0x555;  // rows 0, 2, .., 10 from 0
-    static constexpr Mask kGuards = drop::bottomRow() << DropGeometry::kRows;
+    static constexpr Mask kEvenRows = kOddRows << 1;
 
-    // The pattern of the seven cells centred on cell along the direction,
-    // with the player's cells on the even bits.
-    int patternAt(int player, int cell, int direction) const {
-        const DropGeometry::LineSlot& slot = DropGeometry::kLines.slot[cell][direction];
-        const unsigned own = (lines[player][direction][slot.word] >> slot.shift) & 0x7f;
-        const unsigned other = (lines[player ^ 1][direction][slot.word] >> slot.shift) & 0x7f;
-        return DropGeometry::kSpread.bits[own] | (DropGeometry::kSpread.bits[other] << 1);
+    // The pattern of the seven cells centred on cell along a direction, as
+    // the pattern table indexes it.
+    int patternAt(const DropGeometry::LineSlot& slot) const {
+        constexpr std::uint64_t kPatternMask = DropGeometry::kPatternCount - 1;
+        return static_cast<int>(
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(now().lines[slot.word]) >>
+                                       slot.shift) &
+            kPatternMask);
     }
 
-    // The four directions' patterns are looked up side by side, so that
-    // their chains of loads overlap; the rare new winning cells are turned
-    // into board cells afterwards.
-    drop::DiscEffect effectOf(int player, int cell) const {
-        const std::int32_t up = DropGeometry::kPatterns.entry[patternAt(player, cell, 0)];
-        const std::int32_t along = DropGeometry::kPatterns.entry[patternAt(player, cell, 1)];
-        const std::int32_t rising = DropGeometry::kPatterns.entry[patternAt(player, cell, 2)];
-        const std::int32_t falling = DropGeometry::kPatterns.entry[patternAt(player, cell, 3)];
-        drop::DiscEffect effect{static_cast<std::int16_t>(up & 0xffff) +
-                                    static_cast<std::int16_t>(along & 0xffff) +
-                                    static_cast<std::int16_t>(rising & 0xffff) +
-                                    static_cast<std::int16_t>(falling & 0xffff),
-                                0};
-        if (((up | along | rising | falling) >> 16) != 0) {
-            effect.winning = cellsAround(cell, up, along, rising, falling);
+    // What a disc of player does in cell: the four directions' patterns are
+    // looked up side by side, so that their loads overlap. Most discs make
+    // no winning cell, so their effect is the gains summed.
+    Effect effectOf(int player, int cell) const {
+        const DropGeometry::LineSlot* slots = DropGeometry::kLines.slot[cell];
+        const std::uint16_t* entries = DropGeometry::kPatterns.entry[player];
+        const unsigned up = entries[patternAt(slots[0])];
+        const unsigned along = entries[patternAt(slots[1])];
+        const unsigned rising = entries[patternAt(slots[2])];
+        const unsigned falling = entries[patternAt(slots[3])];
+        constexpr unsigned kGain = DropGeometry::kGainMask;
+        Effect effect{
+            static_cast<int>((up & kGain) + (along & kGain) + (rising & kGain) + (falling & kGain)),
+            0};
+        if ((up | along | rising | falling) > kGain) {
+            constexpr int kShift = DropGeometry::kMadeShift;
+            constexpr unsigned kMade = DropGeometry::kMadeMask;
+            effect.made = ((up >> kShift) & kMade) | (((along >> kShift) & kMade) << 6) |
+                          (((rising >> kShift) & kMade) << 12) |
+                          (((falling >> kShift) & kMade) << 18);
+            if (((up | along | rising | falling) & DropGeometry::kCompletes) != 0) {
+                effect.gain += completionGain(player, cell);
+            }
         }
         return effect;
     }
 
-    // The winning cells that the four pattern entries name, at the offsets
-    // -3, -2, -1, +1, +2, +3 from cell along each direction.
-    static Mask cellsAround(int cell, std::int32_t up, std::int32_t along, std::int32_t rising,
-                            std::int32_t falling) {
+    // The part of a disc's gain that comes from the lines it completes.
+    int completionGain(int player, int cell) const;
+
+    // Puts a disc of player in cell, the landing cell of column, with the
+    // effect it has there, on a new state above the current one.
+    void push(int player, int column, int cell, const Effect& effect) {
+        State& next = current[1];
+        next = current[0];
+        const Mask bit = drop::kCellBits.bit[cell];
+        next.threats[0] &= ~bit;
+        next.threats[1] &= ~bit;
+        if (effect.made != 0) {
+            next.threats[player] |= cellsAround(cell, effect.made);
+        }
+        next.score += player == 0 ? effect.gain : -effect.gain;
+        const DropGeometry::LineSlot* slots = DropGeometry::kLines.slot[cell];
+        const std::uint64_t* discBits = DropGeometry::kLines.disc[player][cell];
+        for (int direction = 0; direction < DropGeometry::kDirections; ++direction) {
+            next.lines[slots[direction].word] |= discBits[direction];
+        }
+        next.discs[player] |= bit;
+        next.occupied |= bit;
+        next.key ^= drop::kKeys.disc[player][cell];
+        --next.empties;
+        ++landing[column];
+        ++current;
+    }
+
+    // The winning cells that the made offsets name, at -3, -2, -1, +1, +2,
+    // +3 from cell along each direction.
+    static Mask cellsAround(int cell, std::uint32_t made) {
         const auto& around = DropGeometry::kAround.cells;
-        const Mask cells = around[0][up >> 16] | around[1][along >> 16] | around[2][rising >> 16] |
-                           around[3][falling >> 16];
+        const Mask cells = around[0][made & 63] | around[1][(made >> 6) & 63] |
+                           around[2][(made >> 12) & 63] | around[3][made >> 18];
         return cell >= DropGeometry::kAnchor ? cells << (cell - DropGeometry::kAnchor)
                                              : cells >> (DropGeometry::kAnchor - cell);
     }
@@ -400,27 +515,21 @@ private:
     static constexpr int kTotalCells = DropGeometry::kColumns * DropGeometry::kRows;
     static constexpr Mask kBottomRow = drop::bottomRow();
     static constexpr Mask kBoard = drop::wholeBoard();
+    static constexpr Mask kGuards = drop::bottomRow() << DropGeometry::kRows;
     static constexpr Mask kColumnMask[kMoveCount] = {
         drop::columnMask(0), drop::columnMask(1), drop::columnMask(2), drop::columnMask(3),
         drop::columnMask(4), drop::columnMask(5), drop::columnMask(6)};
 
-    Mask discs[2];
-    Mask occupied;
-    // The cells that, when the player's discs made them so, completed a
-    // window of three of its discs and none of the opponent's; the empty
-    // ones are the player's winning cells.
-    Mask threats[2];
-    // Each player's discs in the line words of each direction.
-    std::uint64_t lines[2][DropGeometry::kDirections][DropGeometry::kWords];
-    std::uint64_t positionKey;
-    int score;  // the window scores summed, from player 0's view
     int side;
-    int emptyCells;
-    std::uint8_t height[kMoveCount];
-    // The threats of the player who dropped the n-th disc, and the score,
-    // before that disc.
-    Mask savedThreats[kTotalCells];
-    int savedScores[kTotalCells];
+    // The cell index where a disc in each column lands next: kept rather
+    // than a height, since every move reads it several times.
+    std::uint8_t landing[kMoveCount];
+    // The state of the board as it is, in stack: as many states above the
+    // first as there are discs on the board.
+    State* current;
+    // The state before the first disc, and after each; those above current
+    // are left over from discs taken back.
+    State stack[kTotalCells + 1];
 };
 
 }  // namespace twoply::expert

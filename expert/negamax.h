@@ -150,6 +150,33 @@ public:
 
 private:
     using Mask = typename Board::Mask;
+    using Effect = typename Board::Effect;
+
+    // A set of moves as bits (move m is bit m), and for every such set its
+    // moves in the board's order, four bits each from the lowest, each move
+    // plus one, so that the list ends where it reaches 0: a node walks only
+    // the moves it has, nearest the centre first.
+    using MoveSet = unsigned;
+    static constexpr int kMoveBits = 4;
+    static_assert(Board::kMoveCount * kMoveBits <= 64, "a move list fits in 64 bits");
+    static_assert(Board::kMoveCount < (1 << kMoveBits), "a move and 1 fit in its field");
+    struct MoveLists {
+        std::uint64_t of[1 << Board::kMoveCount];
+    };
+    static constexpr MoveLists makeMoveLists() {
+        MoveLists lists{};
+        for (int set = 0; set < (1 << Board::kMoveCount); ++set) {
+            int field = 0;
+            for (const int move : Board::kMoveOrder) {
+                if ((set >> move) & 1) {
+                    lists.of[set] |= static_cast<std::uint64_t>(move + 1) << (kMoveBits * field++);
+                }
+            }
+        }
+        return lists;
+    }
+    static constexpr MoveLists kMoveLists = makeMoveLists();
+    static int firstMove(std::uint64_t list) { return static_cast<int>(list & 15) - 1; }
 
     // A root move and the order it came in.
     struct ScoredMove {
@@ -245,15 +272,17 @@ private:
     // order above the move's place in the list, counted down, so that the
     // largest key is the best move and, among equals, the earliest; a key of
     // 0 is a move handed out. Picking is a branch-free scan for the largest.
+    // Each move keeps the effect found while ordering it, for its play.
     class MovePicker {
     public:
-        void add(int move, int order) {
+        void add(int move, int order, const Effect& effect) {
             moves[count] = move;
+            effects[count] = effect;
             keys[count] = (static_cast<std::uint32_t>(order) << kPlaceBits) |
                           static_cast<std::uint32_t>(kLastPlace - count);
             ++count;
         }
-        // The next best move, or -1 when all are out.
+        // The place of the next best move, or -1 when all are out.
         int next() {
             std::uint32_t best = 0;
             for (int i = 0; i < count; ++i) {
@@ -264,8 +293,10 @@ private:
             }
             const int place = kLastPlace - static_cast<int>(best & kPlaceMask);
             keys[place] = 0;
-            return moves[place];
+            return place;
         }
+        int move(int place) const { return moves[place]; }
+        const Effect& effect(int place) const { return effects[place]; }
 
     private:
         static constexpr int kPlaceBits = 4;
@@ -274,6 +305,7 @@ private:
         static_assert(Board::kMoveCount < kLastPlace, "a place must leave a key above 0");
 
         int moves[Board::kMoveCount];
+        Effect effects[Board::kMoveCount];
         std::uint32_t keys[Board::kMoveCount];
         int count = 0;
     };
@@ -329,7 +361,10 @@ private:
         lineLength[ply] = childLength + 1;
     }
 
-    int searchNode(int depth, int alpha, int beta, int ply) {
+    // Steps 1 to 4, which every node takes: small, and inlined into its
+    // callers, so that a node settled here (or handed to the leaves) never
+    // pays for the frame of an inner node.
+    TWOPLY_EXPERT_INLINE int searchNode(int depth, int alpha, int beta, int ply) {
         if (countNodeAndPoll()) {
             return 0;
         }
@@ -351,13 +386,15 @@ private:
         // 2. The opponent's threats.
         const Mask threats = board.winningCells(!side);
         const Mask forced = threats & playable;
-        if (hasSeveral(forced)) {
+        // Most nodes face no threat that can be played: they test no more.
+        if (forced != 0 && hasSeveral(forced)) {
             return lossAt(ply + 2);
         }
-        const Mask candidates = (forced != 0 ? forced : playable) & ~Board::under(threats);
-        if (candidates == 0) {
+        const Mask candidateCells = (forced != 0 ? forced : playable) & ~Board::under(threats);
+        if (candidateCells == 0) {
             return lossAt(ply + 2);
         }
+        const MoveSet candidates = Board::movesOf(candidateCells);
 
         // 3. No win before ply + 3 and, after a candidate, no loss before
         // ply + 4.
@@ -382,10 +419,16 @@ private:
         if (depth == 1) {
             return searchAboveLeaves(candidates, alpha, beta, ply);
         }
+        return searchInner(depth, alpha, beta, ply, candidates);
+    }
 
-        // 5. The table, then the moves. Nodes next to the horizon, most of
-        // the tree, neither ask nor fill the table: their results cost less
-        // than a trip to memory.
+    // Step 5, at depth 2 and more: the table, then the moves. Nodes next to
+    // the horizon, most of the tree, neither ask nor fill the table: their
+    // results cost less than a trip to memory.
+    TWOPLY_EXPERT_NOINLINE int searchInner(int depth, int alpha, int beta, int ply,
+                                           MoveSet candidates) {
+        const int side = board.sideToMove();
+        const int empties = board.empties();
         const bool pvNode = beta - alpha > 1;
         const bool useTable = depth >= kTableDepth;
         const std::uint64_t key = board.key();
@@ -405,10 +448,8 @@ private:
 
         // The children's entries are fetched while the moves are ordered.
         if (depth - 1 >= kTableDepth) {
-            for (const int move : Board::kMoveOrder) {
-                if ((candidates & Board::moveCells(move)) != 0) {
-                    table.prefetch(board.keyAfter(move));
-                }
+            for (std::uint64_t list = kMoveLists.of[candidates]; list != 0; list >>= kMoveBits) {
+                table.prefetch(board.keyAfter(firstMove(list)));
             }
         }
 
@@ -416,12 +457,48 @@ private:
         int best = -kInfinity;
         int bestMove = Table::kNoMove;
         int tried = 0;
-        // Searches one move, the first with the node's window and the rest
-        // with a null window first, `reduction` plies shallower if asked (and
-        // again at full depth if that raises alpha); true on a cut-off.
-        auto tryMove = [&](int move, int reduction) {
+        // The table's move goes first, before the others are even ordered:
+        // it often settles the node alone. The rest come from the picker,
+        // ordered once the table's move has not cut off; late quiet ones
+        // are searched a ply shallower first, but never in a search to the
+        // end, whose results must stay exact.
+        MoveSet rest = candidates;
+        const bool haveTableMove = tableMove != Table::kNoMove && ((candidates >> tableMove) & 1);
+        if (haveTableMove) {
+            rest &= ~(MoveSet{1} << tableMove);
+        }
+        const bool mayReduce = depth >= kReducedDepth && depth < empties;
+        MovePicker picker;
+        MoveSet threatening = 0;
+        bool ordered = false;
+        while (true) {
+            // 1. The next move, with its effect and its reduction.
+            int move;
+            Effect effect;
+            int reduction = 0;
+            if (tried == 0 && haveTableMove) {
+                move = tableMove;
+                effect = board.effectAfter(move);
+            } else {
+                if (!ordered) {
+                    threatening = orderMoves(picker, rest, side);
+                    ordered = true;
+                }
+                const int place = picker.next();
+                if (place < 0) {
+                    break;
+                }
+                move = picker.move(place);
+                effect = picker.effect(place);
+                const bool quiet = ((threatening >> move) & 1) == 0;
+                reduction = mayReduce && quiet && tried >= kFullMoves ? 1 : 0;
+            }
+
+            // 2. Its search: the first with the node's window, the rest with
+            // a null window first, `reduction` plies shallower if asked (and
+            // again at full depth if that raises alpha).
             const int cell = board.landingCell(move);
-            board.play(move);
+            board.play(move, effect);
             int score;
             if (tried == 0) {
                 score = -searchNode(depth - 1, -beta, -alpha, ply + 1);
@@ -439,59 +516,27 @@ private:
             }
             board.undo(move);
             ++tried;
-            if (aborted || score <= best) {
-                return aborted;
+
+            // 3. What it says: a new best, a raised alpha, or a cut-off.
+            if (aborted) {
+                return 0;
+            }
+            if (score <= best) {
+                continue;
             }
             best = score;
             bestMove = move;
             if (score <= alpha) {
-                return false;
+                continue;
             }
             alpha = score;
             if (pvNode) {
                 takeLine(ply, move);
             }
-            if (alpha < beta) {
-                return false;
+            if (alpha >= beta) {
+                rewardHistory(side, cell, depth);
+                break;
             }
-            rewardHistory(side, cell, depth);
-            return true;
-        };
-
-        // The table's move goes first, before the others are even ordered:
-        // it often settles the node alone.
-        Mask rest = candidates;
-        bool cut = false;
-        if (tableMove != Table::kNoMove && (candidates & Board::moveCells(tableMove)) != 0) {
-            rest &= ~Board::moveCells(tableMove);
-            cut = tryMove(tableMove, 0);
-        }
-        if (!cut && rest != 0) {
-            MovePicker picker;
-            Mask threatening = 0;
-            for (const int move : Board::kMoveOrder) {
-                if ((rest & Board::moveCells(move)) != 0) {
-                    const int threats = board.threatsAfter(move);
-                    if (threats > 0) {
-                        threatening |= Board::moveCells(move);
-                    }
-                    picker.add(move,
-                               threats * kThreatOrder + history[side][board.landingCell(move)]);
-                }
-            }
-            // Late quiet moves are searched a ply shallower first, but never
-            // in a search to the end, whose results must stay exact.
-            const bool mayReduce = depth >= kReducedDepth && depth < empties;
-            for (int move = picker.next(); move >= 0; move = picker.next()) {
-                const bool quiet = (threatening & Board::moveCells(move)) == 0;
-                const int reduction = mayReduce && quiet && tried >= kFullMoves ? 1 : 0;
-                if (tryMove(move, reduction)) {
-                    break;
-                }
-            }
-        }
-        if (aborted) {
-            return 0;
         }
 
         const Bound bound = best <= alphaBefore ? Bound::Upper
@@ -503,21 +548,39 @@ private:
         return best;
     }
 
+    // Puts the moves of `moves` into the picker, by the threats they make,
+    // then their history; returns the moves that make a threat.
+    MoveSet orderMoves(MovePicker& picker, MoveSet moves, int side) {
+        MoveSet threatening = 0;
+        for (std::uint64_t list = kMoveLists.of[moves]; list != 0; list >>= kMoveBits) {
+            const int move = firstMove(list);
+            const Effect effect = board.effectAfter(move);
+            const int threats = effect.threats();
+            if (threats > 0) {
+                threatening |= MoveSet{1} << move;
+            }
+            picker.add(move, threats * kThreatOrder + history[side][board.landingCell(move)],
+                       effect);
+        }
+        return threatening;
+    }
+
     // A node at depth 1: its children are leaves, searched with the whole
     // window (a leaf's value does not depend on it), centre first, without
     // the table. Ordering them by history as well cost more time than it
     // saved: a match between the two was even.
-    int searchAboveLeaves(Mask candidates, int alpha, int beta, int ply) {
+    int searchAboveLeaves(MoveSet candidates, int alpha, int beta, int ply) {
         const int side = board.sideToMove();
         const bool pvNode = beta - alpha > 1;
+        const typename Board::Horizon horizon = board.horizon();
+        // No leaf has a line of its own.
+        lineLength[ply + 1] = 0;
         int best = -kInfinity;
-        for (const int move : Board::kMoveOrder) {
-            if ((candidates & Board::moveCells(move)) == 0) {
-                continue;
-            }
+        for (std::uint64_t list = kMoveLists.of[candidates]; list != 0; list >>= kMoveBits) {
+            const int move = firstMove(list);
             int score;
             if (kPreviewLeaves) {
-                score = leafScore(move, alpha, beta, ply);
+                score = leafScore(move, horizon, alpha, beta, ply);
             } else {
                 board.play(move);
                 score = -searchNode(0, -beta, -alpha, ply + 1);
@@ -549,18 +612,17 @@ private:
     // (the only threat that could be played was blocked, and no move went
     // below one); what is left are the mover's new threats, the narrowing of
     // the window, and the evaluation.
-    int leafScore(int move, int alpha, int beta, int ply) {
+    int leafScore(int move, const typename Board::Horizon& horizon, int alpha, int beta, int ply) {
         if (countNodeAndPoll()) {
             return 0;
         }
-        lineLength[ply + 1] = 0;
-        const typename Board::Preview after = board.preview(move);
+        const typename Board::Preview after = board.preview(move, horizon);
         const Mask playable = Board::playableWith(after.occupied);
         if (playable == 0) {
             return 0;
         }
         const Mask forced = after.winning & playable;
-        if (hasSeveral(forced) ||
+        if ((forced != 0 && hasSeveral(forced)) ||
             ((forced != 0 ? forced : playable) & ~Board::under(after.winning)) == 0) {
             return -lossAt(ply + 3);
         }

@@ -204,9 +204,11 @@ Result Searcher::search(GameState& state, int sideToMove, const Limits& limits) 
         }
         std::string problem;
         if (game == Game::Drop) {
-            DropBoard board(sideToMove);
-            result = readDrop(cells, board, problem)
-                         ? searchBoard(board, *table, stopRequested, limits, start, dropPosition)
+            // A board keeps a state for every disc, some 19 kB: kept off the
+            // stack, as the search's tables are.
+            const auto board = std::make_unique<DropBoard>(sideToMove);
+            result = readDrop(cells, *board, problem)
+                         ? searchBoard(*board, *table, stopRequested, limits, start, dropPosition)
                          : refused(problem);
         } else if (game == Game::Cross) {
             CrossBoard board(sideToMove);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -104,6 +105,10 @@ void expectAgrees(const typename Kind::Board& board, typename Kind::Game& game,
     if (expected > -kClamp && expected < kClamp && (Kind::kSumsWonBoards || !anyLine)) {
         EXPECT_EQ(board.windowScore(), expected);
     }
+    GameField* field = state.getField();
+    const char* cells = field->getData();
+    EXPECT_EQ(board.empties(),
+              std::count(cells, cells + field->getWidth() * field->getHeight(), -1));
     for (int player = 0; player < 2; ++player) {
         EXPECT_TRUE(board.winningCells(player) == Kind::referenceWinning(board, player))
             << "the kept threat cells of player " << player;
