@@ -37,6 +37,8 @@ using twoply::drop::evaluateWith;
 using twoply::drop::isFinalPlain;
 using twoply::drop::isFinalWith;
 using twoply::drop::isKernelAvailable;
+using twoply::drop::kernelName;
+using twoply::drop::kScanKernels;
 using twoply::drop::ScanKernel;
 
 // ---------------------------------------------------------------------------
@@ -118,14 +120,6 @@ void registerOperation(const std::string& name, const char* moves, Body body) {
     });
 }
 
-struct KernelName {
-    ScanKernel kernel;
-    const char* name;
-};
-
-const KernelName kKernels[] = {
-    {ScanKernel::Portable, "portable"}, {ScanKernel::Popcnt, "popcnt"}, {ScanKernel::Avx2, "avx2"}};
-
 void registerOperations(const NamedBoard& board) {
     const std::string at = std::string("/") + board.name;
     registerOperation("evaluate" + at + "/fast", board.moves, [](DropGame& game, Sides s) {
@@ -142,16 +136,16 @@ void registerOperations(const NamedBoard& board) {
     registerOperation("isFinal" + at + "/plain", board.moves, [](DropGame& game, Sides s) {
         benchmark::DoNotOptimize(isFinalPlain(game, s.a, s.b));
     });
-    for (const KernelName& k : kKernels) {
-        if (!isKernelAvailable(k.kernel)) {
+    for (const ScanKernel kernel : kScanKernels) {
+        if (!isKernelAvailable(kernel)) {
             continue;
         }
-        const ScanKernel kernel = k.kernel;
-        registerOperation("evaluate" + at + "/kernel:" + k.name, board.moves,
+        const std::string name = kernelName(kernel);
+        registerOperation("evaluate" + at + "/kernel:" + name, board.moves,
                           [kernel](DropGame& game, Sides s) {
                               benchmark::DoNotOptimize(evaluateWith(kernel, game, s.a, s.b));
                           });
-        registerOperation("isFinal" + at + "/kernel:" + k.name, board.moves,
+        registerOperation("isFinal" + at + "/kernel:" + name, board.moves,
                           [kernel](DropGame& game, Sides s) {
                               benchmark::DoNotOptimize(isFinalWith(kernel, game, s.a, s.b));
                           });

@@ -25,18 +25,6 @@ using twoply::expert::Result;
 using twoply::expert::Searcher;
 using twoply::expert::Status;
 
-// Positions of 16 to 24 discs from games the expert played against itself,
-// each with a depth that takes it a few tenths of a second.
-struct MiddleGame {
-    const char* moves;
-    int depth;
-};
-
-const MiddleGame kMiddleGames[] = {
-    {"4444442551244442", 18},       {"34444443333463364441", 18},     {"41426544264422241111", 18},
-    {"2551555565526665222616", 16}, {"434444444475533333343555", 20},
-};
-
 // Whole games the expert played against itself, none decided before its
 // last move; the positions searched are their prefixes from the end back.
 struct LateGame {
@@ -53,7 +41,7 @@ const LateGame kLateGames[] = {
 const double kProofSeconds = 1.0;
 const int kCells = twoply::descriptionOf(twoply::GameKind::Four).cellCount();
 
-void searchMiddleGame(benchmark::State& run, const MiddleGame& game) {
+void searchMiddleGame(benchmark::State& run, const ExpertSearch& game) {
     GameState* state = playMoves(twoply::GameKind::Four, game.moves, Scans::Fast);
     const int mover = moverAfter(game.moves);
     Searcher searcher;
@@ -110,7 +98,8 @@ void proveLateGame(benchmark::State& run, const LateGame& game) {
 }
 
 const bool kRegistered = [] {
-    for (const MiddleGame& game : kMiddleGames) {
+    for (int i = 0; i < kExpertMiddleGameCount; ++i) {
+        const ExpertSearch& game = kExpertMiddleGames[i];
         const std::string name = std::string("expert/middle/") + game.moves;
         benchmark::RegisterBenchmark(name.c_str(), searchMiddleGame, game)
             ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ struct Limits {
                               // result is proven sooner; finite, >= 0
     std::uint64_t nodes = 0;  // stop once this many nodes are searched
     int depth = 0;            // the deepest iteration, in plies; >= 0
+    // Asked where the clock is read (every thousand nodes or so, once the
+    // first iteration is done) whether to stop: true ends the search as
+    // stop() does. For a caller that cannot call stop() while the search
+    // runs, such as a WebAssembly worker whose stop comes through memory it
+    // shares with the page. Empty: never asked. It must not call the
+    // searcher.
+    std::function<bool()> stopWhen;
 };
 
 enum class Status {
@@ -107,9 +115,9 @@ class Table;
 // may move.
 //
 // Determinism: the clock steers a search only under a time limit, so a
-// search with a node or depth limit and no time limit gives the same result
-// every time it starts from the same table: a new searcher, or one after
-// clear().
+// search with a node or depth limit and no time limit (and no stop) gives the
+// same result every time it starts from the same table: a new searcher, or
+// one after clear().
 //
 // Threads: search runs on the caller's thread; one search at a time per
 // searcher. stop() may be called from any thread while it runs: the search

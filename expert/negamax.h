@@ -233,7 +233,8 @@ private:
         if (limits.nodes > 0 && nodes >= limits.nodes) {
             aborted = true;
         }
-        if (stopRequested.load(std::memory_order_relaxed)) {
+        if (stopRequested.load(std::memory_order_relaxed) ||
+            (limits.stopWhen && limits.stopWhen())) {
             aborted = true;
         }
         if (limits.seconds > 0 && Clock::now() >= deadline) {

@@ -26,12 +26,11 @@ using twoply::drop::evaluateWith;
 using twoply::drop::isFinalPlain;
 using twoply::drop::isFinalWith;
 using twoply::drop::isKernelAvailable;
+using twoply::drop::kScanKernels;
 using twoply::drop::ScanKernel;
 
 const std::size_t kCells =
     static_cast<std::size_t>(twoply::descriptionOf(twoply::GameKind::Four).cellCount());
-
-const ScanKernel kKernels[] = {ScanKernel::Portable, ScanKernel::Popcnt, ScanKernel::Avx2};
 
 struct Start {
     std::vector<char> cells;
@@ -97,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           "evaluate differs from the plain scan");
     check(run(start, [&](DropGame& g) { return static_cast<long>(g.isFinal(a, b)); }) == plainFinal,
           "isFinal differs from the plain scan");
-    for (ScanKernel kernel : kKernels) {
+    for (ScanKernel kernel : kScanKernels) {
         if (!isKernelAvailable(kernel)) {
             continue;
         }

@@ -6,7 +6,7 @@
 #include "games/dropscan.h"
 
 // Four in a row's bit-parallel forms: what their kernels (dropwords.cpp,
-// dropavx2.cpp) and their dispatch (dropdispatch.cpp) share. Internal to the
+// dropavx2.cpp, dropsimd128.cpp) and their dispatch (dropdispatch.cpp) share. Internal to the
 // library, not installed.
 //
 // A player's discs become one 84-bit board whose bit i is cell index i
@@ -43,6 +43,14 @@
 // function, and run only when the processor reports them.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define TWOPLY_X86_KERNELS 1
+#endif
+
+// WebAssembly has no run-time test of its instructions: a module that holds
+// a SIMD instruction does not load where SIMD is missing. So the SIMD kernel
+// is compiled only into a build made for SIMD, and runs wherever that build
+// loads.
+#if defined(__wasm_simd128__)
+#define TWOPLY_SIMD128_KERNEL 1
 #endif
 
 namespace twoply::drop {
@@ -208,6 +216,9 @@ Kernel portableKernel();
 #if defined(TWOPLY_X86_KERNELS)
 Kernel popcntKernel();
 Kernel avx2Kernel();
+#endif
+#if defined(TWOPLY_SIMD128_KERNEL)
+Kernel simd128Kernel();
 #endif
 
 }  // namespace twoply::drop

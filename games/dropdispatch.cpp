@@ -37,8 +37,12 @@ bool kernelRuns(ScanKernel kernel) {
             return processor.popcnt;
         case ScanKernel::Avx2:
             return processor.avx2 && processor.popcnt;
+        case ScanKernel::Simd128:
+            return false;
     }
     return false;
+#elif defined(TWOPLY_SIMD128_KERNEL)
+    return kernel == ScanKernel::Portable || kernel == ScanKernel::Simd128;
 #else
     return kernel == ScanKernel::Portable;
 #endif
@@ -52,6 +56,11 @@ Kernel kernelOf(ScanKernel kernel) {
     }
     if (kernel == ScanKernel::Popcnt) {
         return popcntKernel();
+    }
+#endif
+#if defined(TWOPLY_SIMD128_KERNEL)
+    if (kernel == ScanKernel::Simd128) {
+        return simd128Kernel();
     }
 #endif
     (void)kernel;
@@ -154,11 +163,28 @@ TWOPLY_NOINLINE bool recordFirstComplete(DropGame& game, const Boards& boards, i
                             });
 }
 
+const char* kernelName(ScanKernel kernel) {
+    switch (kernel) {
+        case ScanKernel::Portable:
+            return "portable";
+        case ScanKernel::Popcnt:
+            return "popcnt";
+        case ScanKernel::Avx2:
+            return "avx2";
+        case ScanKernel::Simd128:
+            return "simd128";
+    }
+    return "?";
+}
+
 bool isKernelAvailable(ScanKernel kernel) {
     return kernelRuns(kernel);
 }
 
 ScanKernel bestKernel() {
+    if (kernelRuns(ScanKernel::Simd128)) {
+        return ScanKernel::Simd128;
+    }
     if (kernelRuns(ScanKernel::Avx2)) {
         return ScanKernel::Avx2;
     }

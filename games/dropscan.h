@@ -51,8 +51,15 @@ enum class ScanKernel {
     Portable,  // two 64-bit words, population counts by shifts and masks
     Popcnt,    // the same with the POPCNT instruction
     Avx2,      // four 64-bit lanes of AVX2: both players, two board halves
+    Simd128,   // two 64-bit lanes of WebAssembly's SIMD: both players
 };
 
+// Every kernel, whether this build or processor runs it or not.
+inline constexpr ScanKernel kScanKernels[] = {ScanKernel::Portable, ScanKernel::Popcnt,
+                                              ScanKernel::Avx2, ScanKernel::Simd128};
+
+// "portable", "popcnt", "avx2" or "simd128", as the benchmark names them.
+const char* kernelName(ScanKernel kernel);
 bool isKernelAvailable(ScanKernel kernel);
 ScanKernel bestKernel();
 long evaluateWith(ScanKernel kernel, DropGame& game, int a, int b);

@@ -273,7 +273,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 enum class Call { Evaluate, IsFinal };
 
 // The fast forms under test: the virtual operations and every kernel.
-enum class Form { Virtual, Portable, Popcnt, Avx2, Plain };
+enum class Form { Virtual, Portable, Popcnt, Avx2, Simd128, Plain };
 
 const char* formName(Form form) {
     switch (form) {
@@ -285,6 +285,8 @@ const char* formName(Form form) {
             return "popcnt kernel";
         case Form::Avx2:
             return "avx2 kernel";
+        case Form::Simd128:
+            return "simd128 kernel";
         case Form::Plain:
             return "plain scan";
     }
@@ -305,7 +307,8 @@ Outcome run(Form form, Call call, const Board& board, const Bookkeeping& start) 
     } else {
         const ScanKernel kernel = form == Form::Portable ? ScanKernel::Portable
                                   : form == Form::Popcnt ? ScanKernel::Popcnt
-                                                         : ScanKernel::Avx2;
+                                  : form == Form::Avx2   ? ScanKernel::Avx2
+                                                         : ScanKernel::Simd128;
         result = call == Call::Evaluate ? evaluateWith(kernel, game, board.a, board.b)
                                         : isFinalWith(kernel, game, board.a, board.b);
     }
@@ -326,6 +329,7 @@ const FormGroup kGroups[] = {
     {"common", {Form::Virtual, Form::Portable}, false, ScanKernel::Portable},
     {"popcnt", {Form::Popcnt}, true, ScanKernel::Popcnt},
     {"avx2", {Form::Avx2}, true, ScanKernel::Avx2},
+    {"simd128", {Form::Simd128}, true, ScanKernel::Simd128},
 };
 
 struct ScanCase {
@@ -358,7 +362,7 @@ TEST_P(FastScanTest, EqualsThePlainScanOnEveryBoard) {
     const Kind& kind = *GetParam().kind;
     const FormGroup& group = *GetParam().group;
     if (group.needsInstructions && !isKernelAvailable(group.kernel)) {
-        GTEST_SKIP() << "this processor lacks the instructions of the " << group.name
+        GTEST_SKIP() << "this build or this processor lacks the instructions of the " << group.name
                      << " kernel: it never runs here, so it is not tested here";
     }
     const std::vector<Form>& forms = group.forms;

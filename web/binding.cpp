@@ -1,8 +1,11 @@
 // The JavaScript face of PageGame, under the name Match: the page and its
 // worker call these, and the agreement test calls them under node. Lists
-// come back as plain arrays.
+// come back as plain arrays. Beside it, the strengths the page offers, read
+// from the play layer's tables so that they are those of the terminal.
 #include <emscripten/bind.h>
 
+#include "play/levels.h"
+#include "play/search.h"
 #include "web/pagegame.h"
 
 namespace {
@@ -52,6 +55,54 @@ std::string record(PageGame& match) {
     return match.getRecord();
 }
 
+// `stopAsked`, a JavaScript function or undefined, asked where the search
+// reads its clock.
+int expertMove(PageGame& match, double seconds, emscripten::val stopAsked) {
+    std::function<bool()> hook;
+    if (stopAsked.typeOf().as<std::string>() == "function") {
+        hook = [stopAsked] { return stopAsked().as<bool>(); };
+    }
+    return match.getExpertMove(seconds, hook);
+}
+
+// The ladder, weakest first: [{name, search, brain, text}], search as its
+// word.
+emscripten::val levels() {
+    emscripten::val array = emscripten::val::array();
+    const std::vector<twoply::Level>& ladder = twoply::levels();
+    for (std::size_t i = 0; i < ladder.size(); ++i) {
+        emscripten::val level = emscripten::val::object();
+        level.set("name", std::string(ladder[i].name));
+        level.set("search", std::string(twoply::searchWord(ladder[i].search)));
+        level.set("brain", ladder[i].brain);
+        level.set("seconds", ladder[i].seconds);
+        level.set("text", twoply::levelText(ladder[i]));
+        array.set(i, level);
+    }
+    return array;
+}
+
+// The searches as the terminal lists them, [{word, title}].
+emscripten::val searches() {
+    emscripten::val array = emscripten::val::array();
+    int count = 0;
+    const auto add = [&](const std::string& word, const std::string& title) {
+        emscripten::val search = emscripten::val::object();
+        search.set("word", word);
+        search.set("title", title);
+        array.set(count++, search);
+    };
+    for (const twoply::SearchKind kind : twoply::kSearchKinds) {
+        add(twoply::searchWord(kind), twoply::searchTitle(kind));
+    }
+    return array;
+}
+
+// 1..levels().length, the level a game plays as unless told otherwise.
+int defaultLevel() {
+    return twoply::defaultLevel();
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(twoply) {
@@ -73,5 +124,10 @@ EMSCRIPTEN_BINDINGS(twoply) {
         .function("lastCell", &PageGame::getLastCell)
         .function("winningCells", &winningCells)
         .function("computerMove", &PageGame::getComputerMove)
-        .function("analysis", &analysis);
+        .function("analysis", &analysis)
+        .function("timedMove", &PageGame::getTimedMove)
+        .function("expertMove", &expertMove);
+    emscripten::function("levels", &levels);
+    emscripten::function("searches", &searches);
+    emscripten::function("defaultLevel", &defaultLevel);
 }

@@ -1,6 +1,8 @@
 #include "web/pagegame.h"
 
+#include "play/clock.h"
 #include "play/record.h"
+#include "play/timedmove.h"
 
 namespace {
 
@@ -98,6 +100,35 @@ std::vector<long> PageGame::getAnalysis(int brainsize, bool minimax) {
     analysedSearch = searchOf(minimax);
     analysedMove = game.description().numberOf(analysis.choice);
     return scores;
+}
+
+int PageGame::getTimedMove(double seconds, int brainCap, bool minimax) {
+    if (game.outcome().isOver()) {
+        return kUnknownMove;
+    }
+    twoply::TimeBudget budget;
+    budget.seconds = seconds;
+    budget.brainCap = brainCap;
+    const twoply::TimedMove timed = twoply::timedMove(
+        game.state(), game.toMove(), searchOf(minimax), budget, twoply::steadySeconds);
+    return game.description().numberOf(timed.move);
+}
+
+int PageGame::getExpertMove(double seconds, const std::function<bool()>& stopAsked) {
+    if (game.outcome().isOver()) {
+        return kUnknownMove;
+    }
+    if (!expert) {
+        expert = std::make_unique<twoply::expert::Searcher>(kExpertTableMiB);
+    }
+    twoply::expert::Limits limits;
+    limits.seconds = seconds;
+    limits.stopWhen = stopAsked;
+    const twoply::expert::Result result = expert->search(game.state(), game.toMove(), limits);
+    if (result.status != twoply::expert::Status::Searched) {
+        return kUnknownMove;
+    }
+    return game.description().numberOf(result.move);
 }
 
 Player& PageGame::sideToMove(int brainsize) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "expert/expert.h"
 #include "play/analysis.h"
 #include "play/game.h"
 #include "play/search.h"
@@ -20,9 +23,10 @@
 // Cells are numbered for display, row by row from the top left:
 // index = h * width + w (for four in a row h = 0 is the top row).
 //
-// Ownership: the page game owns its game, which owns the state, and an
-// engine, which owns the players. Every rule, score and computer move comes
-// from the library and the play layer. A page game is never copied.
+// Ownership: the page game owns its game, which owns the state, an engine,
+// which owns the players, and the expert searcher, made at its first search
+// with a table of kExpertTableMiB that it keeps for the game's next moves. Every rule, score and
+// computer move comes from the library and the play layer. A page game is never copied.
 class PageGame {
 public:
     static const int kUnknownMove = 0;
@@ -73,6 +77,19 @@ public:
     // side to move's view (twoply::analyzeRoot), flattened into pairs of
     // (move, score); none once the game is over.
     std::vector<long> getAnalysis(int brainsize, bool minimax);
+    // The time-bounded move (twoply::timedMove): deeper searches of the
+    // library while `seconds` (> 0) allow, none deeper than the brain cap
+    // (0 for none). It cannot be stopped once started.
+    int getTimedMove(double seconds, int brainCap, bool minimax);
+    // The expert search's move within `seconds` (> 0). `stopAsked` is asked
+    // where the search reads its clock, and true ends the search with the
+    // move of its last completed depth; empty, it is never asked.
+    // kUnknownMove once the game is over.
+    int getExpertMove(double seconds, const std::function<bool()>& stopAsked);
+
+    // The expert's table: enough for a few seconds a move in the browser,
+    // where memory is dearer than on the command line.
+    static const std::size_t kExpertTableMiB = 16;
 
 private:
     Player& sideToMove(int brainsize);
@@ -87,4 +104,5 @@ private:
     int analysedBrain = 0;
     twoply::SearchKind analysedSearch = twoply::SearchKind::AlphaBeta;
     int analysedMove = kUnknownMove;
+    std::unique_ptr<twoply::expert::Searcher> expert;
 };

@@ -36,12 +36,12 @@ const TYPES = {
 const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg']);
 
 // What the page needs and no more: its own scripts, styles and worker, the
-// fetch of its WebAssembly, and the empty data: icon. Embind builds its call
-// wrappers with new Function, hence 'unsafe-eval'; 'wasm-unsafe-eval' alone
-// would do once the module is built without dynamic execution.
+// compiling of its WebAssembly ('wasm-unsafe-eval'; the module is built
+// without dynamic execution, so no script is made from text), its fetch, and
+// the empty data: icon.
 const CONTENT_SECURITY_POLICY = [
   "default-src 'none'",
-  "script-src 'self' 'unsafe-eval' 'wasm-unsafe-eval'",
+  "script-src 'self' 'wasm-unsafe-eval'",
   "worker-src 'self'",
   "connect-src 'self'",
   "style-src 'self'",
@@ -51,10 +51,15 @@ const CONTENT_SECURITY_POLICY = [
   "frame-ancestors 'none'",
 ].join('; ');
 
-// Sent with every answer, errors included.
+// Sent with every answer, errors included. The two cross-origin headers
+// make the page cross-origin isolated, which is what lets it share memory
+// with its worker and so stop a search while it runs; the page loads nothing
+// from elsewhere, so they cost it nothing.
 const COMMON_HEADERS = {
   'X-Content-Type-Options': 'nosniff',
   'Content-Security-Policy': CONTENT_SECURITY_POLICY,
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
 };
 
 // Every load asks again, so a rebuilt page shows at once; an unchanged file

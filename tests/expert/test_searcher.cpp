@@ -348,6 +348,55 @@ TEST(ExpertSearcher, StopsWhenAskedFromAnotherThread) {
     EXPECT_EQ(limited.line.size(), stopped.line.size());
 }
 
+// A stop hook is asked beside the clock, never in the first iteration: one
+// that says stop at its first call ends the search there, one that never
+// does changes nothing, and one that says stop later ends it later; a
+// stopped search gives what a search limited to its last completed depth
+// finds.
+TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
+    GameState* state = makeDropGame(
+        "...O..."
+        "..XX..."
+        "..OXO..");
+    const int kDepth = 14;
+    const int kAskedBeforeStop = 20;
+    Searcher plain;
+    const Result unhooked = plain.search(*state, X, depthLimit(kDepth));
+
+    struct Case {
+        const char* name;
+        int stopFrom;  // the call of the hook from which it says stop; 0 never
+    };
+    for (const Case& c : {Case{"at once", 1}, Case{"never", 0}, Case{"later", kAskedBeforeStop}}) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        Limits limits = depthLimit(kDepth);
+        limits.stopWhen = [&] { return ++asked >= c.stopFrom && c.stopFrom > 0; };
+        Searcher searcher;
+        const Result hooked = searcher.search(*state, X, limits);
+        EXPECT_EQ(hooked.status, Status::Searched);
+        EXPECT_GT(asked, 0);
+        if (c.stopFrom == 0) {
+            EXPECT_EQ(hooked.nodes, unhooked.nodes);
+            EXPECT_EQ(hooked.depth, kDepth);
+        } else if (c.stopFrom == 1) {
+            EXPECT_EQ(asked, 1) << "the search ends at the first answer";
+            EXPECT_GE(hooked.depth, 1);
+            EXPECT_LT(hooked.depth, kDepth);
+        } else {
+            EXPECT_EQ(asked, c.stopFrom);
+            EXPECT_GT(hooked.depth, 1);
+            EXPECT_LT(hooked.depth, kDepth);
+        }
+        Searcher fresh;
+        const Result limited = fresh.search(*state, X, depthLimit(hooked.depth));
+        EXPECT_EQ(hooked.move.getW(), limited.move.getW());
+        EXPECT_EQ(hooked.score, limited.score);
+        EXPECT_EQ(hooked.line.size(), limited.line.size());
+    }
+    delete state;
+}
+
 TEST(ExpertSearcher, ScoresSayWinsAndLossesAndTheirDistance) {
     struct Case {
         int score;

@@ -34,6 +34,12 @@ const FixedSearch kFixedSearches[] = {
 };
 const int kFixedSearchCount = sizeof kFixedSearches / sizeof kFixedSearches[0];
 
+const ExpertSearch kExpertMiddleGames[] = {
+    {"4444442551244442", 18},       {"34444443333463364441", 18},     {"41426544264422241111", 18},
+    {"2551555565526665222616", 16}, {"434444444475533333343555", 20},
+};
+const int kExpertMiddleGameCount = sizeof kExpertMiddleGames / sizeof kExpertMiddleGames[0];
+
 namespace {
 
 const std::size_t kDropCells =

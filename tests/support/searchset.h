@@ -39,6 +39,18 @@ extern const char* const kDropLate;
 extern const FixedSearch kFixedSearches[];
 extern const int kFixedSearchCount;
 
+// Middle games of four in a row (16 to 24 discs, from games the expert
+// search played against itself) and the depth to which the benchmark has the
+// expert search each, a few tenths of a second on the machine of its
+// figures.
+struct ExpertSearch {
+    const char* moves;
+    int depth;
+};
+
+extern const ExpertSearch kExpertMiddleGames[];
+extern const int kExpertMiddleGameCount;
+
 // A new state of the game with the moves played, owned by the caller. A
 // record that is not legal (a digit out of range, a full column, a taken
 // cell, a move after the end) gives null.

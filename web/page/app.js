@@ -1,7 +1,8 @@
 // The page: the settings, the board and the turn loop. Every rule comes from
-// the library compiled to WebAssembly (twoply.js, class Match): which moves
-// are legal, where a disc lands, when the game ends and who won. The searches
-// run in worker.js, so the page stays responsive while the computer thinks.
+// the library compiled to WebAssembly (twoply.js or twoply-simd.js, as
+// module.js chooses; class Match): which moves are legal, where a disc
+// lands, when the game ends and who won. The searches run in worker.js, so
+// the page stays responsive while the computer thinks.
 //
 // The game record lives in the address, #four/4453 or #tictactoe/59, so that
 // a link reopens the position. Everything that happens is also said, in
@@ -36,6 +37,7 @@ const GAMES = {
   },
 };
 const DEFAULT_GAME = 'four';
+const DEFAULT_SEARCH = 'alphabeta';
 // The shapes that stand beside a side's name (X and O are their own names).
 const SHAPES = new RegExp(`([${GAMES.four.sides.map((side) => side.icon).join('')}])`);
 const CELL_PLACES = [
@@ -79,20 +81,37 @@ function listed(items) {
 class Cancelled extends Error {}
 class SearchFailed extends Error {}
 
+// The expert search's time a move when the settings give none, as in the
+// terminal.
+const EXPERT_DEFAULT_SECONDS = 1;
+
+// Whether a request's search reads the worker's stops while it runs (see
+// worker.js); the library's exact searches cannot be stopped.
+function stoppable(request) {
+  return request.kind === 'move' && request.search === 'expert';
+}
+
 // One worker that runs searches, one request at a time. The newest request
-// wins: asking for another one drops the request on its way, by ending the
-// worker and starting a new one, since a search cannot be interrupted.
-// Asking again for the request on its way waits for the same answer.
+// wins: asking for another one drops the request on its way. Where the page
+// is cross-origin isolated and the search is one that can be stopped, it is
+// stopped in place through memory shared with the worker, which stays;
+// otherwise the worker is ended and a new one started, which costs a core
+// for a moment and fetches the script and the WebAssembly again. Asking
+// again for the request on its way waits for the same answer.
 class Searcher {
   constructor() {
     this.nextId = 1;
     this.pending = null;
+    this.stops = self.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(Int32Array.BYTES_PER_ELEMENT)) : null;
     this.start();
   }
 
   start() {
     this.broken = false;
     this.worker = new Worker('worker.js');
+    if (this.stops) {
+      this.worker.postMessage({ kind: 'share', stops: this.stops });
+    }
     this.worker.onmessage = (event) => this.receive(event.data);
     // The worker's script did not load or threw; the next request starts
     // a new one rather than waiting for this one.
@@ -114,7 +133,7 @@ class Searcher {
       this.start();
     }
     const id = this.nextId++;
-    const pending = { id, key };
+    const pending = { id, key, stoppable: stoppable(request) };
     pending.promise = new Promise((resolve, reject) => Object.assign(pending, { resolve, reject }));
     this.pending = pending;
     this.worker.postMessage({ id, ...request });
@@ -144,6 +163,11 @@ class Searcher {
     if (!this.pending) {
       return;
     }
+    if (this.stops && this.pending.stoppable) {
+      Atomics.store(this.stops, 0, this.pending.id);
+      this.settle(null, new Cancelled());
+      return;
+    }
     this.worker.terminate();
     this.settle(null, new Cancelled());
     this.start();
@@ -165,6 +189,8 @@ const page = {
   hintWanted: null, // { record, key } of the hint being searched for
   scores: null, // { key, scores }
   notice: '',
+  // The library's ladder of levels, weakest first.
+  levels: [],
   drawnCount: 0,
   // The disc in flight, { animation, piece, done }; one at a time.
   fall: null,
@@ -174,12 +200,70 @@ const page = {
 };
 
 function settings() {
+  const search = $('search').value;
+  const seconds = Number($('seconds').value);
   return {
     mode: $('mode').value,
     computerSide: Number($('computerSide').value),
     brainsize: Number($('brainsize').value),
-    minimax: $('search').value === 'minimax',
+    search,
+    seconds: search === 'expert' && seconds === 0 ? EXPERT_DEFAULT_SECONDS : seconds,
   };
+}
+
+// The level and search choices come from the library, so that they are the
+// terminal's: a level sets the search and the brain size, and shows while
+// the settings are those of a level.
+function buildStrengthSettings() {
+  for (const { word, title } of page.twoply.searches()) {
+    $('search').append(new Option(capitalized(title), word));
+  }
+  page.levels = page.twoply.levels();
+  for (const [index, level] of page.levels.entries()) {
+    $('level').append(new Option(`${index + 1} ${capitalized(level.text)}`, String(index + 1)));
+    offerSeconds(level.seconds);
+  }
+  $('search').value = DEFAULT_SEARCH;
+  showLevel();
+}
+
+// A level's time a move among the choices of time, should the list lack it.
+function offerSeconds(seconds) {
+  const value = String(seconds);
+  if (seconds > 0 && ![...$('seconds').options].some((option) => option.value === value)) {
+    $('seconds').append(new Option(`${seconds} s`, value));
+  }
+}
+
+// A level of an exact search sets its brain size and no time; the expert's
+// level sets its time a move and leaves the brain size alone, which it does
+// not search by.
+function levelChosen() {
+  const level = page.levels[Number($('level').value) - 1];
+  if (level) {
+    $('search').value = level.search;
+    if (level.seconds > 0) {
+      $('seconds').value = String(level.seconds);
+    } else {
+      $('brainsize').value = String(level.brain);
+      $('seconds').value = '0';
+    }
+  }
+  settingsChanged();
+}
+
+function isLevel(level, { search, brainsize }, seconds) {
+  if (level.search !== search) {
+    return false;
+  }
+  return level.seconds > 0 ? seconds === level.seconds : seconds === 0 && level.brain === brainsize;
+}
+
+// The level the settings make, or "own choice".
+function showLevel() {
+  const seconds = Number($('seconds').value);
+  const index = page.levels.findIndex((level) => isLevel(level, settings(), seconds));
+  $('level').value = String(index + 1);
 }
 
 function isComputer(side) {
@@ -574,7 +658,9 @@ function drawStatus() {
 
 function settingsSummary() {
   const chosen = (id) => $(id).selectedOptions[0].textContent;
-  return `${chosen('game')} · ${chosen('mode')} · brain ${chosen('brainsize')} · ${chosen('search')}`;
+  const { search, seconds } = settings();
+  const strength = search === 'expert' ? `${seconds} s a move` : `brain ${chosen('brainsize')}${seconds > 0 ? `, ${seconds} s a move` : ''}`;
+  return `${chosen('game')} · ${chosen('mode')} · ${strength} · ${chosen('search')}`;
 }
 
 function humanMovesIn(record) {
@@ -730,9 +816,15 @@ function useGame(game) {
 
 // 5. Turns --------------------------------------------------------------------
 
+// The analysis is the exact searches' only: with the expert search chosen
+// it is alpha-beta's at the brain size, and the time plays no part in it.
 function searchRequest(kind) {
-  const { brainsize, minimax } = settings();
-  return { kind, game: page.game, record: page.match.record(), brainsize, minimax };
+  const { brainsize, search, seconds } = settings();
+  const record = page.match.record();
+  if (kind === 'analysis') {
+    return { kind, game: page.game, record, brainsize, search: search === 'expert' ? 'alphabeta' : search, seconds: 0 };
+  }
+  return { kind, game: page.game, record, brainsize, search, seconds };
 }
 
 function searchKey(kind) {
@@ -909,6 +1001,7 @@ function newGame() {
 }
 
 function settingsChanged() {
+  showLevel();
   playerActed();
   proceed();
   draw();
@@ -967,9 +1060,22 @@ function onKey(event) {
   }
 }
 
+// The library's script of the build this browser runs (module.js).
+function loadLibrary() {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = TWOPLY_SCRIPT;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${TWOPLY_SCRIPT} did not load`));
+    document.body.append(script);
+  });
+}
+
 async function start() {
   $('loading').textContent = 'Loading…';
+  await loadLibrary();
   page.twoply = await createTwoply();
+  buildStrengthSettings();
   page.mover = new Searcher();
   page.analyst = new Searcher();
   if (matchMedia(COMPACT_SCREEN).matches) {
@@ -979,9 +1085,10 @@ async function start() {
 
   $('game').addEventListener('change', newGame);
   $('newGame').addEventListener('click', newGame);
-  for (const id of ['mode', 'computerSide', 'brainsize', 'search', 'showAnalysis']) {
+  for (const id of ['mode', 'computerSide', 'brainsize', 'search', 'seconds', 'showAnalysis']) {
     $(id).addEventListener('change', settingsChanged);
   }
+  $('level').addEventListener('change', levelChosen);
   $('undo').addEventListener('click', undo);
   $('hint').addEventListener('click', askHint);
   $('board').addEventListener('keydown', onBoardKey);

@@ -310,9 +310,9 @@ describe('moves on the board', () => {
 describe('when the page cannot start', () => {
   const loadFailure = /^The game could not be loaded\. Reload the page to try again/;
   const failures = [
-    ['the WebAssembly is missing', '**/twoply.wasm'],
-    ['the WebAssembly is not WebAssembly', '**/twoply.wasm', { body: 'not a module', contentType: 'application/wasm' }],
-    ['the script is missing', '**/twoply.js'],
+    ['the WebAssembly is missing', '**/twoply*.wasm'],
+    ['the WebAssembly is not WebAssembly', '**/twoply*.wasm', { body: 'not a module', contentType: 'application/wasm' }],
+    ['the script is missing', '**/twoply*.js'],
   ];
   for (const [name, pattern, answer = { status: 404 }] of failures) {
     test(`${name}: a plain sentence`, { timeout: TEST_TIMEOUT_MS }, async () => {
@@ -362,7 +362,8 @@ describe('served to the browser', () => {
   }
 
   test('every file comes compressed, and a reload is answered with 304s', { timeout: TEST_TIMEOUT_MS }, async () => {
-    const files = ['/', '/style.css', '/twoply.js', '/app.js', '/twoply.wasm', '/worker.js'];
+    // Chromium runs the build with SIMD.
+    const files = ['/', '/style.css', '/module.js', '/twoply-simd.js', '/app.js', '/twoply-simd.wasm', '/worker.js'];
     // What the server answered, and the encodings the browser was sent
     // each file in (a 304 names none).
     const statuses = [];

@@ -231,7 +231,7 @@ describe('the page', () => {
       await page.click('#hint');
       await page.waitForSelector('#board .hinted');
       await settled(page);
-      await page.screenshot({ path: screenshotPath(`four-analysis-${colorScheme}`) });
+      await page.screenshot({ path: screenshotPath(`four-analysis-${colorScheme}`), fullPage: true });
       await close(page);
     }
     assert.notEqual(backgrounds[0], backgrounds[1], 'the page follows the colour scheme');

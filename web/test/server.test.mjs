@@ -174,12 +174,17 @@ describe('the server survives any request', () => {
 });
 
 describe('the server answers', () => {
-  test('every answer carries nosniff and the content security policy', async () => {
+  test('every answer carries nosniff, the content security policy and cross-origin isolation', async () => {
     for (const [target, method, status] of [['/', 'GET', 200], ['/nothing', 'GET', 404], ['/%zz', 'GET', 400], ['/', 'POST', 405]]) {
       const answer = await get(target, {}, method);
       assert.equal(answer.status, status, `${method} ${target}`);
       assert.equal(answer.headers['x-content-type-options'], 'nosniff', `${method} ${target}`);
-      assert.match(answer.headers['content-security-policy'], /default-src 'none'/, `${method} ${target}`);
+      const policy = answer.headers['content-security-policy'];
+      assert.match(policy, /default-src 'none'/, `${method} ${target}`);
+      assert.match(policy, /script-src 'self' 'wasm-unsafe-eval'(;|$)/, `${method} ${target}: no script from text`);
+      assert.doesNotMatch(policy, /'unsafe-eval'|'unsafe-inline'/, `${method} ${target}`);
+      assert.equal(answer.headers['cross-origin-opener-policy'], 'same-origin', `${method} ${target}`);
+      assert.equal(answer.headers['cross-origin-embedder-policy'], 'require-corp', `${method} ${target}`);
     }
   });
 
