@@ -4,6 +4,7 @@
 // from the play layer's tables so that they are those of the terminal.
 #include <emscripten/bind.h>
 
+#include "play/expertsearch.h"
 #include "play/levels.h"
 #include "play/search.h"
 #include "web/pagegame.h"
@@ -103,6 +104,11 @@ int defaultLevel() {
     return twoply::defaultLevel();
 }
 
+// The expert's time a move where none is chosen, in seconds.
+double expertDefaultSeconds() {
+    return twoply::kExpertDefaultSeconds;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(twoply) {
@@ -130,4 +136,5 @@ EMSCRIPTEN_BINDINGS(twoply) {
     emscripten::function("levels", &levels);
     emscripten::function("searches", &searches);
     emscripten::function("defaultLevel", &defaultLevel);
+    emscripten::function("expertDefaultSeconds", &expertDefaultSeconds);
 }

@@ -1,6 +1,7 @@
 #include "web/pagegame.h"
 
 #include "play/clock.h"
+#include "play/expertsearch.h"
 #include "play/record.h"
 #include "play/timedmove.h"
 
@@ -124,11 +125,10 @@ int PageGame::getExpertMove(double seconds, const std::function<bool()>& stopAsk
     twoply::expert::Limits limits;
     limits.seconds = seconds;
     limits.stopWhen = stopAsked;
-    const twoply::expert::Result result = expert->search(game.state(), game.toMove(), limits);
-    if (result.status != twoply::expert::Status::Searched) {
-        return kUnknownMove;
-    }
-    return game.description().numberOf(result.move);
+    // A stopped search still plays its last completed depth's move.
+    const twoply::ExpertMove found =
+        twoply::expertMove(*expert, game.state(), game.toMove(), limits);
+    return game.description().numberOf(found.move);
 }
 
 Player& PageGame::sideToMove(int brainsize) {

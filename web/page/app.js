@@ -81,10 +81,6 @@ function listed(items) {
 class Cancelled extends Error {}
 class SearchFailed extends Error {}
 
-// The expert search's time a move when the settings give none, as in the
-// terminal.
-const EXPERT_DEFAULT_SECONDS = 1;
-
 // Whether a request's search reads the worker's stops while it runs (see
 // worker.js); the library's exact searches cannot be stopped.
 function stoppable(request) {
@@ -207,7 +203,9 @@ function settings() {
     computerSide: Number($('computerSide').value),
     brainsize: Number($('brainsize').value),
     search,
-    seconds: search === 'expert' && seconds === 0 ? EXPERT_DEFAULT_SECONDS : seconds,
+    // The expert always searches by time: the terminal's default where the
+    // settings give none.
+    seconds: search === 'expert' && seconds === 0 ? page.twoply.expertDefaultSeconds() : seconds,
   };
 }
 
