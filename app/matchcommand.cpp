@@ -22,7 +22,6 @@ namespace {
 
 const char* const kProgram = "twoply match";
 const char* const kBuiltin = "builtin";
-const int kMostGames = 1000000;
 const int kMostThreads = 256;
 const int kPlayerCount = 2;
 
@@ -250,25 +249,13 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
     }
     merge->excludes(shard);
 
-    // CLI11 wants a C-style argv; it does not keep the pointers after parse.
-    std::vector<const char*> argv{kProgram};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
     OptionsOutcome outcome;
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
+    const CommandLine line = parseCommandLine(app, args, out);
+    if (line.ended == CommandLine::Ended::Answered) {
         return outcome;
-    } catch (const CLI::CallForAllHelp&) {
-        out << app.help("", CLI::AppFormatMode::All);
-        return outcome;
-    } catch (const CLI::ParseError& error) {
-        return refused(err, {usageProblem(app, error)});
     }
-    if (!app.remaining().empty()) {
-        return refused(err, {extrasProblem(app.remaining())});
+    if (line.ended == CommandLine::Ended::Refused) {
+        return refused(err, {line.problem});
     }
     given.games = games->count() > 0;
     if (seed->count() > 0) {

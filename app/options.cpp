@@ -23,8 +23,6 @@ using twoply::SearchKind;
 
 namespace {
 
-const int kMaxGames = 1000000;
-
 // A first move that takes longer than this gets a note before the game.
 const double kLongSearchSeconds = 3;
 
@@ -287,7 +285,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
                    "A match of N games; the starting side alternates and the score is kept. "
                    "Between two computers the games start from built-in openings, each twice "
                    "with the colours swapped")
-        ->check(CLI::Range(1, kMaxGames))
+        ->check(CLI::Range(1, kMostGames))
         ->capture_default_str();
     app.add_option("--moves", parsed.moves,
                    "Start the (first) game from the moves already played: four in a row as "
@@ -309,30 +307,13 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
                  "Instead of playing, print the score of every move of the side to move\n"
                  "in the --moves position, and mark the move the computer plays");
 
-    // CLI11 wants a C-style argv; it does not keep the pointers after parse.
-    std::vector<const char*> argv{"twoply"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
     OptionsOutcome outcome;
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return outcome;
-    } catch (const CLI::CallForAllHelp&) {
-        out << app.help("", CLI::AppFormatMode::All);
-        return outcome;
-    } catch (const CLI::CallForVersion& version) {
-        out << version.what() << '\n';
-        return outcome;
-    } catch (const CLI::ParseError& error) {
-        err << usageLine(usageProblem(app, error));
-        outcome.exitCode = kUsageExit;
+    const CommandLine line = parseCommandLine(app, args, out);
+    if (line.ended == CommandLine::Ended::Answered) {
         return outcome;
     }
-    if (!app.remaining().empty()) {
-        err << usageLine(extrasProblem(app.remaining()));
+    if (line.ended == CommandLine::Ended::Refused) {
+        err << usageLine(line.problem);
         outcome.exitCode = kUsageExit;
         return outcome;
     }

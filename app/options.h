@@ -71,6 +71,9 @@ struct OptionsOutcome {
 // The exit code of a usage error (and of an invalid --moves string).
 const int kUsageExit = 2;
 
+// The most games one command plays, a game or a match (--games).
+const int kMostGames = 1000000;
+
 // Parses the arguments after the program name. --help and --version print to
 // `out` and stop with 0; a usage error prints one line to `err`, in the
 // program's words (app/usage.h), and stops with kUsageExit. `--moves` is

@@ -253,3 +253,38 @@ std::string usageLine(const std::string& problem, const std::string& command) {
     const bool fits = visibleWidth(text.substr(lastLine)) + 1 + pointer.size() <= kLineWidth;
     return text + (fits ? " " : "\n  ") + pointer + "\n";
 }
+
+CommandLine parseCommandLine(CLI::App& app, const std::vector<std::string>& args,
+                             std::ostream& out) {
+    // CLI11 wants a C-style argv; it does not keep the pointers after parse.
+    // Its first entry, the program's name, is not read.
+    std::vector<const char*> argv{"twoply"};
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    CommandLine line;
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        line.ended = CommandLine::Ended::Answered;
+        return line;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        line.ended = CommandLine::Ended::Answered;
+        return line;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        line.ended = CommandLine::Ended::Answered;
+        return line;
+    } catch (const CLI::ParseError& error) {
+        line.ended = CommandLine::Ended::Refused;
+        line.problem = usageProblem(app, error);
+        return line;
+    }
+    if (!app.remaining().empty()) {
+        line.ended = CommandLine::Ended::Refused;
+        line.problem = extrasProblem(app.remaining());
+    }
+    return line;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,17 @@ std::string extrasProblem(const std::vector<std::string>& extras);
 // `command` is the command that refused the arguments, and whose help is
 // meant: "twoply match: <problem> (see twoply match --help)".
 std::string usageLine(const std::string& problem, const std::string& command = "twoply");
+
+// What reading a command line came to: parsed, answered (help or the
+// version printed), or refused with the problem to print.
+struct CommandLine {
+    enum class Ended { Parsed, Answered, Refused };
+    Ended ended = Ended::Parsed;
+    std::string problem;  // Refused: usageProblem's or extrasProblem's sentence
+};
+
+// Parses `args` (the arguments after the program's name) with `app`. Help
+// (--help, --help-all) and the version go to `out`; a parse that CLI11
+// refuses, or arguments that no option took, come back as the problem.
+CommandLine parseCommandLine(CLI::App& app, const std::vector<std::string>& args,
+                             std::ostream& out);
