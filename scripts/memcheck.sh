@@ -58,14 +58,8 @@ check() {
 }
 check tests/twoply_tests --gtest_filter="-$bulk"
 check tests/expert/twoply_expert_tests
-# The end-to-end signal test runs in a process of its own. After the rest of
-# the front end's suite, under valgrind only, a hang-up sent to the program
-# at its prompt has gone unanswered until the test's patience ran out; alone
-# under valgrind, natively and under the sanitizers it passes every time.
-signals='OnATerminal.ASignalEndsWithTheContinueLine'
 if [ -x "$build/tests/app/twoply_app_tests" ]; then
-    check tests/app/twoply_app_tests --gtest_filter="-$signals"
-    check tests/app/twoply_app_tests --gtest_filter="$signals"
+    check tests/app/twoply_app_tests
 fi
 # The match layer's tests, threads included (about half a minute).
 check tests/match/twoply_match_tests

@@ -51,6 +51,15 @@ TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string
         dup2(fd, STDERR_FILENO);
         close(fd);
         close(master);
+        // The program starts as from an interactive shell: the signals the
+        // tests send neither ignored nor blocked, whatever this test process
+        // was started with (nohup, or a background job, ignores some).
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            ::signal(signal, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         // A signal that dumps core (SIGQUIT) leaves no file behind.
         const struct rlimit noCore = {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
