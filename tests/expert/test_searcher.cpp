@@ -195,19 +195,7 @@ TEST(ExpertSearcher, RefusesWhatItCannotSearchAndReportsFinishedGames) {
 }
 
 TEST(ExpertSearcher, AFullFourInARowBoardIsADraw) {
-    GameState* state = makeDropGame(
-        "XOXOXOX"
-        "XOXOXOX"
-        "OXOXOXO"
-        "OXOXOXO"
-        "XOXOXOX"
-        "XOXOXOX"
-        "OXOXOXO"
-        "OXOXOXO"
-        "XOXOXOX"
-        "XOXOXOX"
-        "OXOXOXO"
-        "OXOXOXO");
+    GameState* state = makeDropGame(kFullBoardWithoutLine);
     Searcher searcher(1);
     const Result result = searcher.search(*state, X, Limits{});
     EXPECT_EQ(result.status, Status::GameOver);

@@ -80,6 +80,20 @@ void drawBoard(GameField* grid, const std::string& text) {
     }
 }
 
+const char* const kFullBoardWithoutLine =
+    "XOXOXOX"
+    "XOXOXOX"
+    "OXOXOXO"
+    "OXOXOXO"
+    "XOXOXOX"
+    "XOXOXOX"
+    "OXOXOXO"
+    "OXOXOXO"
+    "XOXOXOX"
+    "XOXOXOX"
+    "OXOXOXO"
+    "OXOXOXO";
+
 DropGame* makeDropGame(const std::string& rows) {
     DropGame* game = new DropGame();
     drawBoard(game->getField(), rows);

@@ -25,6 +25,10 @@
 DropGame* makeDropGame(const std::string& rows);
 CrossGame* makeCrossGame(const std::string& rows);
 
+// A full board without four in a line: pairs of rows alternate XOXOXOX and
+// OXOXOXO, so no row, column or diagonal holds four of one kind.
+extern const char* const kFullBoardWithoutLine;
+
 // Writes a picture into an existing grid of any size (bottom-aligned when it
 // has fewer rows than the grid); aborts the test on a malformed picture.
 void drawBoard(GameField* grid, const std::string& rows);

@@ -75,20 +75,6 @@ bool isFullBoard(GameState* state) {
 
 }  // namespace
 
-const char* const kFullBoardWithoutLine =
-    "XOXOXOX"
-    "XOXOXOX"
-    "OXOXOXO"
-    "OXOXOXO"
-    "XOXOXOX"
-    "XOXOXOX"
-    "OXOXOXO"
-    "OXOXOXO"
-    "XOXOXOX"
-    "XOXOXOX"
-    "OXOXOXO"
-    "OXOXOXO";
-
 const std::vector<DropWindow>& windowsInScanOrder() {
     static const std::vector<DropWindow> windows = buildScanOrder();
     return windows;

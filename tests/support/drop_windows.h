@@ -50,10 +50,6 @@ struct DropVerdict {
 };
 DropVerdict expectedVerdict(GameState* state, int a, int b);
 
-// A full board without four in a line: pairs of rows alternate XOXOXOX and
-// OXOXOXO, so no row, column or diagonal holds four of one kind.
-extern const char* const kFullBoardWithoutLine;
-
 // The picture (as boards.h draws it) of the board that rows describe, to
 // compare a state's board with: EXPECT_EQ(picture(state), dropPicture("..X")).
 std::string dropPicture(const std::string& rows);
