@@ -46,7 +46,8 @@ std::string pieceText(char value, const BoardStyle& style, bool winning) {
 }
 
 // One cell, three characters wide: the content between two blanks, the
-// last move's brackets or a winning line's stars.
+// last move's brackets or a winning line's parentheses, which keep the
+// cells of a row apart: (X)(X)(X)[X].
 std::string cellText(char value, const std::string& emptyText, const BoardStyle& style, int w,
                      int h) {
     const bool winning = isWinning(style, w, h);
@@ -54,7 +55,7 @@ std::string cellText(char value, const std::string& emptyText, const BoardStyle&
     if (style.hasLast && isCell(style.last, w, h)) {
         return "[" + inner + "]";
     }
-    return winning ? "*" + inner + "*" : " " + inner + " ";
+    return winning ? "(" + inner + ")" : " " + inner + " ";
 }
 
 Position cellAt(int w, int h) {
@@ -110,7 +111,69 @@ std::string drawCells(const twoply::GameDescription& game, GameField& field,
     return text;
 }
 
+// "four", "three": how many pieces a line holds, in words up to nine.
+std::string countWord(int count) {
+    static const char* const kWords[] = {"no",   "one", "two",   "three", "four",
+                                         "five", "six", "seven", "eight", "nine"};
+    const int known = static_cast<int>(sizeof kWords / sizeof kWords[0]);
+    return count >= 0 && count < known ? kWords[count] : std::to_string(count);
+}
+
+// A row's number as a player reads it: four in a row's rows count from the
+// bottom, where the discs start; a grid of cells counts them from the top,
+// as its cells are numbered.
+int rowNumber(const twoply::GameDescription& game, int h) {
+    return game.shape == twoply::MoveShape::Column ? game.height - h : h + 1;
+}
+
+int sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
 }  // namespace
+
+std::string winningLineText(const twoply::GameDescription& game, const std::vector<Position>& cells,
+                            const Position& last) {
+    // Every cell but the last move's lies on one line through it, in one of
+    // four directions: down a column, along a row, or on either diagonal.
+    struct Direction {
+        int dw;
+        int dh;
+        int count;
+    };
+    Direction directions[] = {{0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {1, -1, 1}};
+    for (const Position& cell : cells) {
+        int dw = sign(cell.getW() - last.getW());
+        int dh = sign(cell.getH() - last.getH());
+        if (dw < 0 || (dw == 0 && dh < 0)) {
+            dw = -dw;
+            dh = -dh;
+        }
+        for (Direction& direction : directions) {
+            if ((dw != 0 || dh != 0) && direction.dw == dw && direction.dh == dh) {
+                ++direction.count;
+            }
+        }
+    }
+    std::string text;
+    bool diagonal = false;
+    for (const Direction& direction : directions) {
+        if (direction.count < 2) {
+            continue;
+        }
+        std::string where;
+        if (direction.dw == 0) {
+            where = "in column " + std::to_string(last.getW() + 1);
+        } else if (direction.dh == 0) {
+            where = "in row " + std::to_string(rowNumber(game, last.getH()));
+        } else {
+            where = diagonal ? "on the other diagonal" : "on a diagonal";
+            diagonal = true;
+        }
+        text += (text.empty() ? "" : " and ") + countWord(direction.count) + " " + where;
+    }
+    return text;
+}
 
 char sideLetter(int player, int firstMover) {
     return player == firstMover ? 'X' : 'O';

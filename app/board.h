@@ -19,11 +19,19 @@ struct BoardStyle {
     int firstMover = 0;    // the id whose pieces are drawn as X
     bool hasLast = false;  // whether `last` marks a cell
     Position last;         // the cell of the last move, drawn in brackets: [X]
-    // The cells of a winning line (twoply::Game::winningCells), drawn
-    // between stars, *X*, and with colour underlined; the last move keeps
-    // its brackets.
+    // The cells of a winning line (twoply::Game::winningCells), drawn in
+    // parentheses, (X), and with colour underlined; the last move keeps its
+    // brackets.
     std::vector<Position> winning;
 };
+
+// How a game was won, from its winning cells (twoply::Game::winningCells)
+// and the last move among them: "four in column 4", "four in row 3" (rows
+// as a player counts them: from the bottom of a board of columns, from the
+// top of a grid of cells), "four on a diagonal", "three in row 1", joined by
+// "and" where the last move made two lines. "" when there are no cells.
+std::string winningLineText(const twoply::GameDescription& game, const std::vector<Position>& cells,
+                            const Position& last);
 
 // 'X' for the first mover's id, 'O' for the other.
 char sideLetter(int player, int firstMover);

@@ -13,6 +13,7 @@
 #include "app/output.h"
 #include "app/text.h"
 #include "app/thinking.h"
+#include "app/usage.h"
 #include "engine/engine.h"
 #include "expert/expert.h"
 #include "play/analysis.h"
@@ -31,7 +32,8 @@ const int kSlots = 2;
 
 // How a turn, a game or the whole run came to a stop; Going while it goes
 // on.
-enum class Ending { Going, Finished, Quit, EndOfInput, Interrupted, Failed, OutputFailed };
+// Stopped: q while stepping through a recorded game that had ended.
+enum class Ending { Going, Finished, Stopped, Quit, EndOfInput, Interrupted, Failed, OutputFailed };
 
 // The first words of the lines that say why a game stopped unfinished.
 const char* const kQuitWhy = "Quit";
@@ -122,7 +124,7 @@ private:
     void showResult();
     std::string scoreLine();
     std::string unfinished(const char* why);
-    void undo(int mover);
+    bool undo(int mover);
     bool hint(int mover);
 
     bool expert() const { return options.search == twoply::SearchKind::Expert; }
@@ -135,6 +137,7 @@ private:
     std::string letter(int id);
     std::string describe(int id);
     std::string scoreText(long score, bool proven, int mover, int depth = 0);
+    std::vector<std::string> immediateWords(int mover);
 
     const Options& options;
     const std::vector<int> opening;
@@ -200,6 +203,8 @@ int Session::play() {
             case Ending::Going:
             case Ending::Finished:
                 break;
+            case Ending::Stopped:
+                return kFinishedExit;
             case Ending::Quit:
                 out << unfinished(kQuitWhy);
                 return kFinishedExit;
@@ -260,7 +265,8 @@ int Session::analyze() {
     }
     say(tag(mover) + " to move after " + counted(static_cast<long>(game.moves().size()), "move") +
         "; " + how + ":");
-    out << analysisTable(rules(), analysis, sidesOf(mover, player(mover).getBrainsize()));
+    out << analysisTable(rules(), analysis, sidesOf(mover, player(mover).getBrainsize()),
+                         immediateWords(mover));
     return kFinishedExit;
 }
 
@@ -293,8 +299,14 @@ Ending Session::playGame(int number) {
 }
 
 // The --moves game shown from its first move, one move a line typed: Enter
-// shows the next, b goes back one, q stops there.
+// shows the next, b goes back one, q stops there: where the record goes on
+// to its end, the game was never unfinished, so q says where it ended and
+// how to see it again instead of how to play on.
 Ending Session::stepThrough() {
+    twoply::Game whole(options.game, game.firstMover());
+    for (int number : opening) {
+        whole.play(number);
+    }
     while (game.moves().size() < opening.size()) {
         const std::size_t shown = game.moves().size();
         const std::string prompt = "Move " + std::to_string(shown + 1) + " of " +
@@ -326,7 +338,14 @@ Ending Session::stepThrough() {
                 showBoard();
                 break;
             case StepCommand::Quit:
-                return Ending::Quit;
+                if (!whole.outcome().isOver()) {
+                    return Ending::Quit;
+                }
+                say("Stopped at move " + std::to_string(shown) + " of " +
+                    std::to_string(opening.size()) + "; the game ended at move " +
+                    std::to_string(opening.size()) + ".");
+                out << "replay: " << gameCommand(program, options, whole) << "\n";
+                return Ending::Stopped;
             case StepCommand::Invalid:
                 say("Press Enter for the next move, or type b to go back or q to quit.");
                 break;
@@ -363,7 +382,11 @@ Ending Session::humanTurn(int mover) {
             case CommandKind::Quit:
                 return Ending::Quit;
             case CommandKind::Undo:
-                undo(mover);
+                // Between two humans the other side is to move again: its
+                // prompt comes from the game's loop.
+                if (undo(mover) && game.toMove() != mover) {
+                    return Ending::Going;
+                }
                 break;
             case CommandKind::Hint:
                 if (!hint(mover)) {
@@ -446,10 +469,19 @@ Ending Session::computerTurn(int mover) {
         return Ending::Failed;
     }
     if (!quiet) {
+        // A move that ends the game says so; its score would only restate
+        // the result, and a horizon no longer means anything.
+        const twoply::Outcome& outcome = game.outcome();
         const std::string depthText = depth > 0 ? "depth " + std::to_string(depth) + ", " : "";
-        showMove(mover, number,
-                 " (" + scoreText(result.score, proven, mover, depth) + ", " + depthText +
-                     secondsText(result.seconds) + ")");
+        const std::string timing = depthText + secondsText(result.seconds) + ")";
+        if (outcome.kind == twoply::OutcomeKind::Win) {
+            showMove(mover, number, " and wins (" + timing);
+        } else if (outcome.isOver()) {
+            showMove(mover, number, " and the game is drawn (" + timing);
+        } else {
+            showMove(mover, number,
+                     " (" + scoreText(result.score, proven, mover, depth) + ", " + timing);
+        }
         showBoard();
     }
     return Ending::Going;
@@ -554,7 +586,13 @@ void Session::showResult() {
         ++draws;
         result += "draw";
     }
-    say(result + " after " + counted(static_cast<long>(game.moves().size()), "move") + ".");
+    result += " after " + counted(static_cast<long>(game.moves().size()), "move") + ": ";
+    if (outcome.kind == twoply::OutcomeKind::Win) {
+        result += winningLineText(rules(), game.winningCells(), game.lastMove());
+    } else {
+        result += "the board is full";
+    }
+    say(result + ".");
     out << "replay: " << gameCommand(program, options, game) << "\n";
 }
 
@@ -581,8 +619,8 @@ std::string Session::unfinished(const char* why) {
 
 // Back to the human's previous turn: against the computer the answer and
 // the human's own move, between two humans the last move. The moves of the
-// game's start stay.
-void Session::undo(int mover) {
+// game's start stay. False when there was nothing to take back.
+bool Session::undo(int mover) {
     const bool againstComputer = player(opponentOf(mover)).getAI();
     const std::size_t count = againstComputer ? 2 : 1;
     if (game.moves().size() < startLength + count) {
@@ -592,11 +630,12 @@ void Session::undo(int mover) {
             say(againstComputer ? "Nothing to undo: you have not moved yet."
                                 : "Nothing to undo: no move has been played yet.");
         }
-        return;
+        return false;
     }
     game.undo(count);
     say(count == 1 ? "Took back the last move." : "Took back the last 2 moves.");
     showBoard();
+    return true;
 }
 
 // False when a signal came before the search: the ending is written.
@@ -615,7 +654,8 @@ bool Session::hint(int mover) {
         out << ending;
         return false;
     }
-    out << analysisTable(rules(), analysis, sidesOf(mover, player(mover).getBrainsize()));
+    out << analysisTable(rules(), analysis, sidesOf(mover, player(mover).getBrainsize()),
+                         immediateWords(mover));
     say("Hint: " + std::string(rules().moveNoun()) + " " +
         std::to_string(rules().numberOf(analysis.choice)));
     return true;
@@ -682,13 +722,45 @@ std::string Session::describe(int id) {
     return text + ")";
 }
 
-// "score 13", "score 2044: O wins within 9 moves", "score 999993: O wins
-// in 7 moves". An exact search's horizon is the depth a time-bounded move
-// reached, else the mover's brain size.
+// "score 13 for O", "score 2044 for O: O wins within 9 moves", "score
+// 999993 for O: O wins in 7 moves": a score is always the mover's, and says
+// so. An exact search's horizon is the depth a time-bounded move reached,
+// else the mover's brain size.
 std::string Session::scoreText(long score, bool proven, int mover, int depth) {
     const int horizon = depth > 0 ? depth : player(mover).getBrainsize();
     const std::string words = verdictWords(rules(), score, proven, sidesOf(mover, horizon));
-    return "score " + std::to_string(score) + (words.empty() ? "" : ": " + words);
+    return "score " + std::to_string(score) + " for " + letter(mover) +
+           (words.empty() ? "" : ": " + words);
+}
+
+// For each move number of the side to move, what playing it settles at
+// once: the mover's win, a full board, or a reply that wins for the
+// opponent; "" where nothing is settled within a move. The game is played
+// forward and back, so its state is lent anew afterwards.
+std::vector<std::string> Session::immediateWords(int mover) {
+    std::vector<std::string> words(static_cast<std::size_t>(rules().moveCount() + 1));
+    const std::string opponent = letter(opponentOf(mover));
+    for (int number : game.legalMoves()) {
+        std::string& said = words[static_cast<std::size_t>(number)];
+        game.play(number);
+        if (game.outcome().kind == twoply::OutcomeKind::Win) {
+            said = letter(mover) + " wins with this move";
+        } else if (game.outcome().isOver()) {
+            said = "draw: the board is full";
+        } else {
+            for (int reply : game.legalMoves()) {
+                game.play(reply);
+                const bool lost = game.outcome().kind == twoply::OutcomeKind::Win;
+                game.undo();
+                if (lost) {
+                    said = "loses: " + opponent + " wins with the next move";
+                    break;
+                }
+            }
+        }
+        game.undo();
+    }
+    return words;
 }
 
 }  // namespace
@@ -706,12 +778,12 @@ int runTwoply(const std::vector<std::string>& args, std::istream& in, std::ostre
         if (outcome.run) {
             const twoply::RecordReading opening = twoply::readRecord(options.game, options.moves);
             if (!opening.ok()) {
-                err << "twoply: --moves: " << opening.message << "\n";
+                err << usageLine("--moves: " + opening.message);
                 return kUsageExit;
             }
             const std::string warning = longSearchWarning(options);
             if (!warning.empty()) {
-                err << warning << "\n";
+                err << fitted(warning);
             }
             Session session(options, opening.moves, in, out, err, terminal);
             exitCode = options.analyze ? session.analyze() : session.play();

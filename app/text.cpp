@@ -39,6 +39,42 @@ std::vector<std::string> wordsOf(const std::string& line) {
     return words;
 }
 
+// A clause ends at this word: no number is held to the words across it.
+bool endsClause(const std::string& word) {
+    return std::string(",;:)").find(word.back()) != std::string::npos;
+}
+
+// "13", "-0.5", "51,": digits (a point, a sign first), perhaps closing a
+// clause.
+bool isNumber(const std::string& word) {
+    const std::size_t start = word[0] == '-' ? 1 : 0;
+    const std::size_t end = endsClause(word) ? word.size() - 1 : word.size();
+    if (end <= start) {
+        return false;
+    }
+    const std::string body = word.substr(start, end - start);
+    return body.find_first_not_of("0123456789.") == std::string::npos &&
+           body.find_first_of("0123456789") != std::string::npos;
+}
+
+// The words of a line as they may be broken: a number stays with the words
+// on either side of it within its clause ("depth 51,", "0.03 s)", "within
+// 9 moves"), so no line ends with a number whose unit starts the next.
+std::vector<std::string> unitsOf(const std::string& line) {
+    std::vector<std::string> units;
+    for (const std::string& word : wordsOf(line)) {
+        const bool joined =
+            !units.empty() && !endsClause(units.back()) &&
+            (isNumber(word) || isNumber(units.back().substr(units.back().rfind(' ') + 1)));
+        if (joined) {
+            units.back() += " " + word;
+        } else {
+            units.push_back(word);
+        }
+    }
+    return units;
+}
+
 std::string octalEscape(unsigned char byte) {
     std::string text = "\\";
     text += static_cast<char>('0' + (byte >> 6));
@@ -77,7 +113,8 @@ std::size_t visibleWidth(const std::string& line) {
     return width;
 }
 
-// Greedy: each line takes as many whole words as fit. The leading blanks of
+// Greedy: each line takes as many whole words as fit, a number and its unit
+// as one. The leading blanks of
 // the line, if any, stay with its first word.
 std::string fitted(const std::string& line, std::size_t width, const std::string& indent) {
     const std::size_t lead = line.find_first_not_of(' ');
@@ -87,7 +124,7 @@ std::string fitted(const std::string& line, std::size_t width, const std::string
     std::string text;
     std::string current = line.substr(0, lead);
     bool empty = true;
-    for (const std::string& word : wordsOf(line.substr(lead))) {
+    for (const std::string& word : unitsOf(line.substr(lead))) {
         if (!empty && visibleWidth(current) + 1 + visibleWidth(word) > width) {
             text += current + "\n";
             current = indent;

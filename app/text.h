@@ -28,7 +28,9 @@ std::size_t visibleWidth(const std::string& line);
 
 // One line of text (no '\n' in it) broken at blanks into lines of at most
 // `width` columns, the later ones starting with `indent`; every line ends in
-// '\n'. A word longer than a line stays whole on a line of its own.
+// '\n'. A number stays on the line of the words beside it, up to a comma
+// or the like ("depth 51,", "0.03 s)"). A word longer than a line stays
+// whole on a line of its own.
 std::string fitted(const std::string& line, std::size_t width = kLineWidth,
                    const std::string& indent = "  ");
 

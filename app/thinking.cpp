@@ -109,7 +109,7 @@ std::string verdictWords(const twoply::GameDescription& game, long score, bool p
 }
 
 std::string analysisTable(const twoply::GameDescription& game, const twoply::RootAnalysis& analysis,
-                          const ScoreSides& sides) {
+                          const ScoreSides& sides, const std::vector<std::string>& settled) {
     std::vector<twoply::MoveScore> scores = analysis.moves;
     std::sort(
         scores.begin(), scores.end(),
@@ -119,11 +119,14 @@ std::string analysisTable(const twoply::GameDescription& game, const twoply::Roo
     const int scoreWidth = 7;
     std::ostringstream text;
     text << "  " << game.moveNoun() << "  " << std::setw(scoreWidth) << "score"
-         << " (positive favours " << sides.mover << ")\n";
+         << " for " << sides.mover << ", the side to move\n";
     const int numberWidth = static_cast<int>(std::string(game.moveNoun()).size());
     for (const twoply::MoveScore& entry : scores) {
         const bool marked = entry.number == chosen;
-        const std::string words = verdictWords(game, entry.score, entry.proven, sides);
+        const std::size_t at = static_cast<std::size_t>(entry.number);
+        const std::string words = at < settled.size() && !settled[at].empty()
+                                      ? settled[at]
+                                      : verdictWords(game, entry.score, entry.proven, sides);
         text << (marked ? "* " : "  ") << std::setw(numberWidth) << entry.number << "  "
              << std::setw(scoreWidth) << entry.score << (words.empty() ? "" : "  " + words)
              << (marked ? "   <- the search plays this" : "") << "\n";

@@ -83,7 +83,11 @@ std::string verdictWords(const twoply::GameDescription& game, long score, bool p
                          const ScoreSides& sides);
 
 // The table of an analysis (twoply::analyzeRoot, twoply::analyzeByExpert),
-// one line per move in ascending number, each score with its words, the move
-// the search plays marked; ends with '\n'.
+// one line per move in ascending number, each score (the side to move's, as
+// the header says) with its words, the move the search plays marked; ends
+// with '\n'. `settled`, indexed by move number, holds what a move settles at
+// once ("X wins with this move"), said in place of the score's words; an
+// empty entry, or a number past its end, leaves the score's words.
 std::string analysisTable(const twoply::GameDescription& game, const twoply::RootAnalysis& analysis,
-                          const ScoreSides& sides);
+                          const ScoreSides& sides,
+                          const std::vector<std::string>& settled = std::vector<std::string>());

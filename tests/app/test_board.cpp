@@ -63,9 +63,9 @@ const char* const kFourWonOnADiagonal =
     " .  .  .  .  .  .  .\n"
     " .  .  .  .  .  .  .\n"
     " .  .  . [X] .  .  .\n"
-    " .  . *X* X  .  .  .\n"
-    " . *X* X  O  .  .  .\n"
-    "*X* O  O  O  .  .  O\n"
+    " .  . (X) X  .  .  .\n"
+    " . (X) X  O  .  .  .\n"
+    "(X) O  O  O  .  .  O\n"
     " 1  2  3  4  5  6  7\n";
 
 const char* const kCrossAfter519 =
@@ -78,7 +78,7 @@ const char* const kCrossAfter519 =
 }  // namespace
 
 // X is whoever moved first, whatever its id; the last move is bracketed and
-// a winning line starred, with colour or without.
+// a winning line in parentheses, with colour or without.
 TEST(Board, PicturesShowLettersFreeCellsAndTheLastMove) {
     struct Case {
         GameKind kind;
@@ -100,11 +100,27 @@ TEST(Board, PicturesShowLettersFreeCellsAndTheLastMove) {
         {GameKind::Four, "12233434474", 1, kFourWonOnADiagonal},
         // One move completes both diagonals: both are marked.
         {GameKind::TicTacToe, "123476985", 0,
-         "*X*| O |*X*\n"
+         "(X)| O |(X)\n"
          "---+---+---\n"
          " O |[X]| O\n"
          "---+---+---\n"
-         "*X*| O |*X*\n"},
+         "(X)| O |(X)\n"},
+        // A row keeps its cells apart.
+        {GameKind::Four, "1122334", 0,
+         " 1  2  3  4  5  6  7\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " .  .  .  .  .  .  .\n"
+         " O  O  O  .  .  .  .\n"
+         "(X)(X)(X)[X] .  .  .\n"
+         " 1  2  3  4  5  6  7\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(twoply::descriptionOf(c.kind).word) + " after '" + c.moves +
@@ -127,4 +143,34 @@ TEST(Board, TheTwoSidesGetDifferentColours) {
     EXPECT_EQ(sideTag(0, 1, false), "O");
     EXPECT_NE(sideTag(0, 0, true), sideTag(1, 0, true));
     EXPECT_EQ(withoutEscapes(sideTag(1, 0, true)), "O");
+}
+
+// How a won game was won, in words: the line's direction and where, rows
+// counted as a player counts them.
+TEST(Board, TheWinningLineInWords) {
+    struct Case {
+        GameKind kind;
+        std::string moves;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {GameKind::Four, "1212121", "four in column 1"},
+        {GameKind::Four, "1122334", "four in row 1"},
+        {GameKind::Four, "2233441", "four in row 1"},
+        {GameKind::Four, "12233434474", "four on a diagonal"},
+        {GameKind::TicTacToe, "14253", "three in row 1"},
+        {GameKind::TicTacToe, "41526", "three in row 2"},
+        {GameKind::TicTacToe, "12437", "three in column 1"},
+        {GameKind::TicTacToe, "123476985", "three on a diagonal and three on the other diagonal"},
+        {GameKind::TicTacToe, "15", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(twoply::descriptionOf(c.kind).word) + " after '" + c.moves + "'");
+        twoply::Game game(c.kind);
+        for (char m : c.moves) {
+            ASSERT_TRUE(game.play(m - '0'));
+        }
+        EXPECT_EQ(winningLineText(game.description(), game.winningCells(), game.lastMove()),
+                  c.words);
+    }
 }

@@ -35,7 +35,7 @@ void expectInOrder(const std::string& output, const std::vector<std::string>& fr
     }
 }
 
-// "X (Computer 1) wins after 23 moves." -> "X wins after 23 moves.": which
+// "X (Computer 1) wins after 23 moves:" -> "X wins after 23 moves:": which
 // side won and when, without the names the options gave the players.
 std::string resultOf(const std::string& output) {
     std::string result = lineAfter(output, "Result: ");
@@ -47,11 +47,9 @@ std::string resultOf(const std::string& output) {
 }
 
 bool isResult(const std::string& result) {
-    const std::string tail = " moves.";
     const bool known = result.rfind("X wins after ", 0) == 0 ||
                        result.rfind("O wins after ", 0) == 0 || result.rfind("draw after ", 0) == 0;
-    return known && result.size() > tail.size() &&
-           result.compare(result.size() - tail.size(), tail.size(), tail) == 0;
+    return known && result.find(" moves: ") != std::string::npos && result.back() == '.';
 }
 
 std::vector<std::string> wordsOf(const std::string& text) {
@@ -74,7 +72,7 @@ struct Table {
 // "       4      -15"; the table ends at the first line that is not a row.
 Table tableOf(const std::string& output) {
     Table table;
-    std::istringstream in(output.substr(output.find("score (positive favours")));
+    std::istringstream in(output.substr(output.find("score for ")));
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line) && line.size() > 2 && (line[0] == '*' || line[0] == ' ')) {
@@ -112,7 +110,7 @@ TEST(Program, ScriptedHumanGamesEndInAWin) {
          {"'hello' is not a move", "There is no column 8", "Nothing typed",
           "Column 1 is full: choose another column.", "Took back the last move.",
           // O has three in column 2: the hint is the winning drop.
-          "Hint: column 2", "Result: O (Player 2) wins after 18 moves.",
+          "Hint: column 2", "Result: O (Player 2) wins after 18 moves:",
           "replay: " + printedProgram() +
               " four --moves 111111111112323232 --second human --brain 3"}},
         {{"tictactoe"},
@@ -121,14 +119,14 @@ TEST(Program, ScriptedHumanGamesEndInAWin) {
           "O (Computer) plays cell 3",
           // O threatens 3-5-7: the hint blocks it.
           "Hint: cell 7", "Took back the last 2 moves.", "O (Computer) plays cell 3",
-          "O (Computer) plays cell 7", "Result: O (Computer) wins after 6 moves.",
+          "O (Computer) plays cell 7", "Result: O (Computer) wins after 6 moves:",
           "replay: " + printedProgram() + " tictactoe --moves 152397"}},
         // Play goes on from a --moves position; a line read from a file is
         // shown after its prompt, as a terminal would show it typed.
         {{"tictactoe", "--moves", "1425"},
          {"3"},
          {"X (You), your cell (1-9, u undo, h hint, q quit): 3\n",
-          "Result: X (You) wins after 5 moves.",
+          "Result: X (You) wins after 5 moves:",
           "replay: " + printedProgram() + " tictactoe --moves 14253"}},
     };
     for (const Case& c : cases) {
@@ -183,9 +181,9 @@ TEST(Program, MatchesKeepTheScore) {
         {"tictactoe", "--first", "computer", "--second", "computer", "--games", "2", "--quiet"});
     EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
     expectInOrder(drawn.out,
-                  {"Result: draw after 9 moves.",
+                  {"Result: draw after 9 moves: the board is full.",
                    "replay: ", "Score after 1 of 2 games: Computer 1 0, Computer 2 0, draws 1",
-                   "Result: draw after 9 moves.",
+                   "Result: draw after 9 moves: the board is full.",
                    "replay: ", "Score after 2 of 2 games: Computer 1 0, Computer 2 0, draws 2"});
 
     // Brain 1 against brain 4 at four in a row: the deeper side wins both
@@ -246,6 +244,9 @@ TEST(Program, ExitCodesAndTheirMessages) {
     const std::vector<Case> cases = {
         {{"--moves", "44x"}, "", 2, "", "--moves: bad character 'x' at position 3"},
         {{"--moves", "1111111111111"}, "", 2, "", "column 1 is full at position 13"},
+        // Too long for one line: broken within 80 columns, the pointer kept.
+        {{"--moves", "8"}, "", 2, "", "bad character '8' at position 1"},
+        {{"tictactoe", "--moves", "0"}, "", 2, "", "bad character '0' at position 1"},
         {{"tictactoe", "--moves", "55"}, "", 2, "", "cell 5 is already taken at position 2"},
         {{"--moves", "12121213"}, "", 2, "", "after the game has ended at position 8"},
         {{"--brain", "0"}, "", 2, "", "--brain"},
@@ -254,11 +255,15 @@ TEST(Program, ExitCodesAndTheirMessages) {
         {{"--moves", "1212121"},
          "",
          0,
-         "[X] .  .  .  .  .  .\n*X* O",
-         "Result: X (You) wins after 7 moves."},
+         "[X] .  .  .  .  .  .\n(X) O",
+         "Result: X (You) wins after 7 moves:"},
         // The last move completes a line on a full board: a win, not a draw.
-        {{"tictactoe", "--moves", "123456879"}, "", 0, "Result: X (You) wins after 9 moves.", ""},
-        {{"tictactoe", "--moves", "123547869"}, "", 0, "Result: draw after 9 moves.", ""},
+        {{"tictactoe", "--moves", "123456879"}, "", 0, "Result: X (You) wins after 9 moves:", ""},
+        {{"tictactoe", "--moves", "123547869"},
+         "",
+         0,
+         "Result: draw after 9 moves: the board is full.",
+         ""},
         {{"tictactoe"}, "q\n", 0, "Quit: the game stops unfinished after 0 moves.", ""},
         {{"tictactoe"}, "5\n", 1, "continue: " + printedProgram() + " tictactoe --moves 51\n", ""},
         // After an odd --moves string the computer, O, moves without input.
@@ -287,8 +292,15 @@ TEST(Program, ExitCodesAndTheirMessages) {
         EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
         if (c.exitCode == 2) {
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(lineCount(run.err), 1) << run.err;
+            const std::string pointer = "(see twoply --help)\n";
+            EXPECT_EQ(run.err.rfind("twoply: ", 0), 0u) << run.err;
+            ASSERT_GE(run.err.size(), pointer.size()) << run.err;
+            EXPECT_EQ(run.err.substr(run.err.size() - pointer.size()), pointer) << run.err;
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+            std::istringstream lines(run.err);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_LE(line.size(), 80u) << line;
+            }
         } else {
             EXPECT_EQ(run.err, "");
             EXPECT_NE(run.out.find(c.err), std::string::npos) << run.out;

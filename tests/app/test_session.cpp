@@ -100,7 +100,7 @@ TEST(Session, EveryAnswerAtThePrompt) {
           "Score after 0 of 3 games: You 0, Computer 0, draws 0\n"}},
         {{"tictactoe", "--second", "human", "--games", "3"},
          "1\n4\n2\n5\n3\n5\nq\n",
-         {"Result: X (Player 1) wins after 5 moves.",
+         {"Result: X (Player 1) wins after 5 moves:",
           "Score after 1 of 3 games: Player 1 1, Player 2 0, draws 0",
           "Quit: the game stops unfinished after 1 move.\n"
           "continue: twoply tictactoe --moves 5 --second human --name1 'Player 2' "
@@ -111,9 +111,21 @@ TEST(Session, EveryAnswerAtThePrompt) {
          "q\n",
          {"X = ?[2J?A (human)", "X (?[2J?A), your cell"}},
         // A score that means a line the search has seen says so.
+        {{"tictactoe", "--moves", "14", "--first", "computer"},
+         "q\n",
+         {"X (Computer) plays cell ", " (score 2", " for X: X wins within 9 moves, "}},
+        // A move that wins says so, and the result says how.
         {{"tictactoe", "--moves", "1425", "--first", "computer"},
          "",
-         {"X (Computer) plays cell 3 (score 2", ": X wins within 9 moves, "}},
+         {"X (Computer) plays cell 3 and wins (0.",
+          "Result: X (Computer) wins after 5 moves: "
+          "three in row 1.\n"}},
+        // Between two humans u takes back one move: the other side is to
+        // move again, and its prompt says so.
+        {{"four", "--second", "human"},
+         "4\n5\nu\n6\nq\n",
+         {"Took back the last move.", "O (Player 2), your column", "6\n",
+          "X (Player 1), your column", "continue: twoply four --moves 46 --second human\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -141,6 +153,14 @@ TEST(Session, StepThroughARecordedGame) {
     const Ran stopped = run({"tictactoe", "--moves", "152", "--step"}, "\nq\n");
     expectInOrder(stopped.out, {"Quit: the game stops unfinished after 1 move.\n"
                                 "continue: twoply tictactoe --moves 1\n"});
+
+    // A record that ends the game: q stops the showing, not a game.
+    const Ran ended = run({"tictactoe", "--moves", "14253", "--step"}, "\nq\n");
+    EXPECT_EQ(ended.exitCode, kFinishedExit) << ended.err;
+    expectInOrder(ended.out, {"Stopped at move 1 of 5; the game ended at move 5.\n"
+                              "replay: twoply tictactoe --moves 14253\n"});
+    EXPECT_EQ(ended.out.find("unfinished"), std::string::npos) << ended.out;
+    EXPECT_EQ(ended.out.find("continue:"), std::string::npos) << ended.out;
 }
 
 // Where a signal ends the program: at a prompt (after the prompt's line),

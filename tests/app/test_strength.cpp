@@ -193,10 +193,16 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
     timed.insert(timed.end(), {"--time", "100", "--brain", "3"});
     const ProgramRun played = runProgram(timed);
     ASSERT_EQ(played.exitCode, 0) << played.err;
-    const std::vector<std::string> moves = linesWith(played.out, " plays column ");
+    // A long move line goes on, indented, on the next.
+    std::string joined = played.out;
+    for (std::size_t at = joined.find("\n  "); at != std::string::npos;
+         at = joined.find("\n  ", at)) {
+        joined.replace(at, 3, " ");
+    }
+    const std::vector<std::string> moves = linesWith(joined, " plays column ");
     ASSERT_FALSE(moves.empty());
     for (const std::string& move : moves) {
-        EXPECT_NE(move.find(", depth 3, "), std::string::npos) << move;
+        EXPECT_NE(move.find("depth 3, "), std::string::npos) << move;
     }
     std::vector<std::string> fixed = computers;
     fixed.insert(fixed.end(), {"--brain", "3", "--quiet"});
@@ -243,8 +249,11 @@ TEST(Strength, TimedGamesAndTheLinesThatCarryTheStrength) {
     // The note goes to the error stream, before anything is played.
     const ProgramRun noted = runProgram({"four", "--brain", "13"}, "q\n");
     EXPECT_EQ(noted.exitCode, 0);
-    EXPECT_EQ(lineCount(noted.err), 1) << noted.err;
     EXPECT_EQ(noted.err.rfind("twoply: note: at brain 13 ", 0), 0u) << noted.err;
+    std::istringstream noteLines(noted.err);
+    for (std::string line; std::getline(noteLines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
 }
 
 // Through the real program: the expert's moves, its analysis and hint, and
@@ -260,10 +269,15 @@ TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
         << game.out;
     const std::vector<std::string> moves = linesWith(game.out, " plays cell ");
     ASSERT_EQ(moves.size(), 9u) << game.out;
-    for (const std::string& move : moves) {
-        EXPECT_NE(move.find(" (score 0: draw, depth "), std::string::npos) << move;
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
+        const std::string side = i % 2 == 0 ? "X" : "O";
+        EXPECT_NE(moves[i].find(" (score 0 for " + side + ": draw, depth "), std::string::npos)
+            << moves[i];
     }
-    EXPECT_NE(game.out.find("Result: draw after 9 moves.\n"), std::string::npos) << game.out;
+    EXPECT_NE(moves.back().find(" and the game is drawn (depth "), std::string::npos)
+        << moves.back();
+    EXPECT_NE(game.out.find("Result: draw after 9 moves: the board is full.\n"), std::string::npos)
+        << game.out;
     const std::string replay = lineAfter(game.out, "replay: ");
     const std::string carried = " --search expert --time 5";
     ASSERT_GE(replay.size(), carried.size());
@@ -272,9 +286,9 @@ TEST(Strength, ExpertGamesAnalysesAndTheLinesThatCarryIt) {
     const std::vector<std::string> position = {
         "tictactoe", "--moves", "1425", "--search", "expert", "--time", "5", "--color", "never"};
     const char* const table[] = {
-        "*    3   999999  X wins in 1 move   <- the search plays this\n",
+        "*    3   999999  X wins with this move   <- the search plays this\n",
         "     6        0  draw\n",
-        "     7  -999998  O wins in 2 moves\n",
+        "     7  -999998  loses: O wins with the next move\n",
     };
     std::vector<std::string> analyze = position;
     analyze.push_back("--analyze");

@@ -29,7 +29,7 @@ TEST(OnATerminal, ColourUnlessTheTerminalIsDumb) {
         ASSERT_TRUE(run.started());
         run.finish();
         EXPECT_EQ(run.exitCode, 0) << run.shown();
-        EXPECT_NE(run.shown().find(" (You) wins after 9 moves."), std::string::npos) << run.shown();
+        EXPECT_NE(run.shown().find(" (You) wins after 9 moves:"), std::string::npos) << run.shown();
         EXPECT_EQ(run.shown().find(kColorX) != std::string::npos, std::string(term) != "dumb")
             << run.shown();
     }

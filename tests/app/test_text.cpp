@@ -49,7 +49,8 @@ TEST(Text, PrintableReplacesBytesAndCuts) {
     EXPECT_EQ(printable("abcdef", 3), "abc...");
 }
 
-// Every line fits, no word is lost or split, colour takes no columns.
+// Every line fits, no word is lost or split, a number stays with its unit,
+// colour takes no columns.
 TEST(Text, FittedBreaksAtBlanksWithinTheWidth) {
     struct Case {
         std::string line;
@@ -63,6 +64,10 @@ TEST(Text, FittedBreaksAtBlanksWithinTheWidth) {
         {"unbreakable-word here", 8, "unbreakable-word\n  here\n"},
         {red + " wins " + red, 8, red + " wins " + red + "\n"},
         {"  lead kept here", 10, "  lead\n  kept\n  here\n"},
+        // A number keeps to its unit: "0.03" never ends a line before "s)".
+        {"depth 51, 0.03 s)", 12, "depth 51,\n  0.03 s)\n"},
+        {"a number -9 moves", 10, "a\n  number -9 moves\n"},
+        {"took 3.5x longer", 5, "took\n  3.5x\n  longer\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + printable(c.line, 100) + "' in " + std::to_string(c.width));
