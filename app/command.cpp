@@ -56,10 +56,11 @@ std::string strengthOf(const Options& options, int x, int o) {
 
 }  // namespace
 
-std::string gameCommand(const std::string& program, const Options& options,
-                        const twoply::Game& game, int games) {
-    const int x = game.firstMover();
-    const int o = twoply::opponentOf(x);
+namespace {
+
+// The game, its moves, and the two players in the order `x`, `o`.
+std::string sidesCommand(const std::string& program, const Options& options,
+                         const twoply::Game& game, int x, int o) {
     std::string text = shellWord(program) + " " + game.description().word;
     if (!game.moves().empty()) {
         text += option("--moves", game.record());
@@ -74,8 +75,24 @@ std::string gameCommand(const std::string& program, const Options& options,
             text += option("--name" + std::to_string(slot + 1), shellWord(name));
         }
     }
+    return text;
+}
+
+}  // namespace
+
+std::string gameCommand(const std::string& program, const Options& options,
+                        const twoply::Game& game, int games) {
+    const int x = game.firstMover();
+    std::string text = sidesCommand(program, options, game, x, twoply::opponentOf(x));
     if (games > 1) {
         text += option("--games", std::to_string(games));
     }
     return text;
+}
+
+std::string matchCommand(const std::string& program, const Options& options,
+                         const twoply::Game& game, const MatchResume& resume) {
+    return sidesCommand(program, options, game, 0, 1) +
+           option("--games", std::to_string(options.games)) +
+           option("--resume", resumeArgument(resume));
 }

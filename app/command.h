@@ -15,3 +15,12 @@
 // by default. `games` above 1 adds --games. Every word is printable ASCII.
 std::string gameCommand(const std::string& program, const Options& options,
                         const twoply::Game& game, int games = 1);
+
+// The command that goes on with a match of options.games games where it
+// stopped: the game in progress from its moves, as game `resume.game` of
+// the match, then the rest of its schedule, the score counted from
+// `resume`'s. The players keep their places (the first player stays the
+// first, whoever is X in this game), since the match alternates them by
+// game.
+std::string matchCommand(const std::string& program, const Options& options,
+                         const twoply::Game& game, const MatchResume& resume);

@@ -29,9 +29,10 @@ const double kLongSearchSeconds = 3;
 // How long a computer's first move takes, in seconds, by game, search and
 // brain size: the slowest of the move on the empty board and the replies to
 // each first move of the other side, in a Release build on the machine of
-// README's performance table (shared with other work, so "about"). Brains below a game and search's
-// first entry take less than its time, brains past its last entry more; tic-tac-toe has none, since
-// every brain size searches it to its end within a tenth of a second.
+// the performance figures (docs/performance.md; shared with other work, so
+// "about"). Brains below a game and search's first entry take less than its
+// time, brains past its last entry more; tic-tac-toe has none, since every
+// brain size searches it to its end within a tenth of a second.
 struct FirstMoveTime {
     GameKind game;
     SearchKind search;
@@ -39,15 +40,15 @@ struct FirstMoveTime {
     double seconds;
 };
 const FirstMoveTime kFirstMoveTimes[] = {
-    {GameKind::Four, SearchKind::AlphaBeta, 10, 0.6},
-    {GameKind::Four, SearchKind::AlphaBeta, 11, 1.4},
-    {GameKind::Four, SearchKind::AlphaBeta, 12, 7},
-    {GameKind::Four, SearchKind::AlphaBeta, 13, 20},
-    {GameKind::Four, SearchKind::AlphaBeta, 14, 110},
-    {GameKind::Four, SearchKind::Minimax, 8, 0.6},
-    {GameKind::Four, SearchKind::Minimax, 9, 4},
-    {GameKind::Four, SearchKind::Minimax, 10, 26},
-    {GameKind::Four, SearchKind::Minimax, 11, 160},
+    {GameKind::Four, SearchKind::AlphaBeta, 10, 0.2},
+    {GameKind::Four, SearchKind::AlphaBeta, 11, 0.6},
+    {GameKind::Four, SearchKind::AlphaBeta, 12, 3.2},
+    {GameKind::Four, SearchKind::AlphaBeta, 13, 9},
+    {GameKind::Four, SearchKind::AlphaBeta, 14, 50},
+    {GameKind::Four, SearchKind::Minimax, 8, 0.2},
+    {GameKind::Four, SearchKind::Minimax, 9, 1.6},
+    {GameKind::Four, SearchKind::Minimax, 10, 11},
+    {GameKind::Four, SearchKind::Minimax, 11, 75},
 };
 
 // One paragraph a line; the help fits each to the terminal's width.
@@ -199,6 +200,47 @@ std::string longSearchWarning(const Options& options) {
            ", later moves often longer; --time SECONDS bounds each move";
 }
 
+std::string resumeArgument(const MatchResume& resume) {
+    return std::to_string(resume.game) + "," + (resume.afterMoves ? "1" : "0") + "," +
+           std::to_string(resume.wins[0]) + "," + std::to_string(resume.wins[1]) + "," +
+           std::to_string(resume.draws);
+}
+
+namespace {
+
+// Reads "GAME,AFTER,WINS1,WINS2,DRAWS" for a match of `games`: the games
+// before GAME are exactly those the score counts. False, and `resume`
+// untouched, otherwise.
+bool readResume(const std::string& text, int games, MatchResume& resume) {
+    std::vector<long> fields;
+    std::size_t start = 0;
+    while (fields.size() < 6) {
+        const std::size_t comma = text.find(',', start);
+        const std::string field = text.substr(start, comma - start);
+        if (field.empty() || field.size() > 9 ||
+            field.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        fields.push_back(std::stol(field));
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    if (fields.size() != 5 || fields[0] < 1 || fields[0] > games || fields[1] > 1 ||
+        fields[2] + fields[3] + fields[4] != fields[0] - 1) {
+        return false;
+    }
+    resume.game = static_cast<int>(fields[0]);
+    resume.afterMoves = fields[1] == 1;
+    resume.wins[0] = static_cast<int>(fields[2]);
+    resume.wins[1] = static_cast<int>(fields[3]);
+    resume.draws = static_cast<int>(fields[4]);
+    return true;
+}
+
+}  // namespace
+
 const char* programVersion() {
     return TWOPLY_VERSION;
 }
@@ -292,6 +334,13 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
                    "columns 1..7 (e.g. 4453), tic-tac-toe as cells 1..9 row by row from the top "
                    "left")
         ->type_name("MOVES");
+    std::string resume;
+    CLI::Option* resumeOption =
+        app.add_option("--resume", resume,
+                       "Go on with a match where its continue: line left it: the game of the "
+                       "--moves record (from 1), 1 if the match began with a --moves game "
+                       "(else 0), the first and the second player's wins, the draws")
+            ->type_name("G,M,W1,W2,D");
     app.add_flag("--step", parsed.step,
                  "Show the --moves game from its first move, one move each time Enter is "
                  "pressed (b goes back, q stops), then play on");
@@ -340,6 +389,13 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     }
     if (parsed.level > 0) {
         applyLevel(twoply::levels()[static_cast<std::size_t>(parsed.level - 1)], parsed);
+    }
+    if (resumeOption->count() > 0 && !readResume(resume, parsed.games, parsed.resume)) {
+        err << usageLine("--resume " + printable(resume) +
+                         ": give the game (1 to --games), 0 or 1, then the two players' wins "
+                         "and the draws, which count the games before it");
+        outcome.exitCode = kUsageExit;
+        return outcome;
     }
     for (int side = 0; side < 2; ++side) {
         parsed.name[side] = parsed.name[side].empty() ? defaultName(parsed.computer, side)

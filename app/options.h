@@ -34,6 +34,20 @@ bool readMoveSeconds(const std::string& text, double& seconds);
 // it back: "0.5", "2", "0.002".
 std::string secondsArgument(double seconds);
 
+// Where a match goes on (--resume, as a continue: line gives it): its game
+// `game` (from 1) is the one the --moves record belongs to, the openings of
+// the games after it are those of a match that began with a --moves game
+// (afterMoves) or not, and the score so far.
+struct MatchResume {
+    int game = 0;  // 0: no --resume, the match starts at its first game
+    bool afterMoves = false;
+    int wins[2] = {0, 0};  // by player: the first, the second
+    int draws = 0;
+};
+
+// "4,1,2,1,0": game, afterMoves, the wins and the draws, as --resume takes it.
+std::string resumeArgument(const MatchResume& resume);
+
 struct Options {
     twoply::GameKind game = twoply::GameKind::Four;
     // Index 0 is the first player (slot 0, who starts the first game),
@@ -60,6 +74,7 @@ struct Options {
     // The --level given, 1..twoply::levels().size(); 0 when none was. A level
     // sets the search and both brain sizes (play/levels.h).
     int level = 0;
+    MatchResume resume;
 };
 
 // What parseOptions decided: go on and play, or stop with an exit code.

@@ -114,6 +114,9 @@ private:
     const twoply::GameDescription& rules() const { return game.description(); }
     Player& player(int id) { return *engine.getPlayer(id); }
     bool anyHuman() const { return !options.computer[0] || !options.computer[1]; }
+    // The index of the match's first game this run plays: 0, or where
+    // --resume goes on.
+    int firstIndex() const { return std::max(0, options.resume.game - 1); }
 
     void say(const std::string& line);
     void echoLine(const std::string& prompt, const std::string& line);
@@ -198,7 +201,13 @@ Session::Session(const Options& options, const std::vector<int>& opening, std::i
 // 2. A game ends finished, or the whole match stops on q, end of input, a
 //    signal, a move the game refuses or output that cannot be written.
 int Session::play() {
-    for (index = 0; index < options.games; ++index) {
+    const MatchResume& resume = options.resume;
+    finished = firstIndex();
+    draws = resume.draws;
+    for (int side = 0; side < kSlots; ++side) {
+        player(side).incrementScore(resume.wins[side]);
+    }
+    for (index = firstIndex(); index < options.games; ++index) {
         switch (playGame(index)) {
             case Ending::Going:
             case Ending::Finished:
@@ -271,7 +280,7 @@ int Session::analyze() {
 }
 
 Ending Session::playGame(int number) {
-    const bool stepping = number == 0 && options.step;
+    const bool stepping = number == firstIndex() && options.step;
     startGame(number % kSlots, stepping ? std::vector<int>() : startOf(number));
     if (!quiet) {
         showHeading(number);
@@ -489,17 +498,19 @@ Ending Session::computerTurn(int mover) {
 
 // Game 0 and game 1 start the odd and even games (play()); so the games that
 // share an opening are a pair with the colours swapped, counted after the
-// --moves game if there is one.
+// --moves game if there is one. A resumed match's first game is the one in
+// progress, and its schedule is the one it was stopped in.
 std::vector<int> Session::startOf(int number) const {
     const bool fromMoves = !opening.empty() || options.step;
-    if (number == 0 && fromMoves) {
+    if (number == firstIndex() && fromMoves) {
         return opening;
     }
     if (anyHuman() || options.games == 1) {
         return std::vector<int>();
     }
     const std::vector<std::string>& openings = twoply::builtinOpenings(options.game);
-    const std::size_t pair = static_cast<std::size_t>(number - (fromMoves ? 1 : 0)) / 2;
+    const int shift = options.resume.game > 0 ? options.resume.afterMoves : fromMoves;
+    const std::size_t pair = static_cast<std::size_t>(std::max(0, number - shift)) / 2;
     return twoply::readRecord(options.game, openings[pair % openings.size()]).moves;
 }
 
@@ -604,15 +615,25 @@ std::string Session::scoreLine() {
            std::to_string(draws);
 }
 
-// Why and where the game stopped, the command that plays on from there (the
-// rest of a match included), and a match's score so far.
+// Why and where the game stopped, the command that plays on from there (in
+// a match the rest of it, with its schedule and score), and a match's score
+// so far.
 std::string Session::unfinished(const char* why) {
     std::ostringstream text;
     text << fitted(std::string(why) + ": the game stops unfinished after " +
-                   counted(static_cast<long>(game.moves().size()), "move") + ".")
-         << "continue: " << gameCommand(program, options, game, options.games - index) << "\n";
+                   counted(static_cast<long>(game.moves().size()), "move") + ".");
     if (options.games > 1) {
-        text << fitted(scoreLine());
+        MatchResume resume;
+        resume.game = index + 1;
+        resume.afterMoves =
+            options.resume.game > 0 ? options.resume.afterMoves : !opening.empty() || options.step;
+        resume.wins[0] = player(0).getScore();
+        resume.wins[1] = player(1).getScore();
+        resume.draws = draws;
+        text << "continue: " << matchCommand(program, options, game, resume) << "\n"
+             << fitted(scoreLine());
+    } else {
+        text << "continue: " << gameCommand(program, options, game) << "\n";
     }
     return text.str();
 }

@@ -96,15 +96,14 @@ TEST(Session, EveryAnswerAtThePrompt) {
         {{"tictactoe", "--games", "3"},
          "5\nq\n",
          {"Quit: the game stops unfinished after 2 moves.\n"
-          "continue: twoply tictactoe --moves 51 --games 3\n"
+          "continue: twoply tictactoe --moves 51 --games 3 --resume 1,0,0,0,0\n"
           "Score after 0 of 3 games: You 0, Computer 0, draws 0\n"}},
         {{"tictactoe", "--second", "human", "--games", "3"},
          "1\n4\n2\n5\n3\n5\nq\n",
          {"Result: X (Player 1) wins after 5 moves:",
           "Score after 1 of 3 games: Player 1 1, Player 2 0, draws 0",
           "Quit: the game stops unfinished after 1 move.\n"
-          "continue: twoply tictactoe --moves 5 --second human --name1 'Player 2' "
-          "--name2 'Player 1' --games 2\n"
+          "continue: twoply tictactoe --moves 5 --second human --games 3 --resume 2,0,1,0,0\n"
           "Score after 1 of 3 games: Player 1 1, Player 2 0, draws 0\n"}},
         // Names are printed cleaned.
         {{"tictactoe", "--second", "human", "--name1", "\x1b[2J\nA"},
@@ -178,13 +177,13 @@ TEST(Session, ASignalBeforeAWaitEndsThereWithItsText) {
          "5\n",
          3,
          "\nInterrupted: the game stops unfinished after 2 moves.\n"
-         "continue: twoply tictactoe --moves 51 --games 3\n"
+         "continue: twoply tictactoe --moves 51 --games 3 --resume 1,0,0,0,0\n"
          "Score after 0 of 3 games: You 0, Computer 0, draws 0\n"},
         {{"tictactoe", "--games", "3"},
          "5\n",
          2,
          "Interrupted: the game stops unfinished after 1 move.\n"
-         "continue: twoply tictactoe --moves 5 --games 3\n"
+         "continue: twoply tictactoe --moves 5 --games 3 --resume 1,0,0,0,0\n"
          "Score after 0 of 3 games: You 0, Computer 0, draws 0\n"},
         {{"tictactoe", "--analyze"}, "", 1, "Interrupted: the analysis stops unfinished.\n"},
     };
@@ -199,6 +198,69 @@ TEST(Session, ASignalBeforeAWaitEndsThereWithItsText) {
         EXPECT_EQ(signal.endings.back(), c.ending);
         ASSERT_GE(ran.out.size(), c.ending.size());
         EXPECT_EQ(ran.out.substr(ran.out.size() - c.ending.size()), c.ending) << ran.out;
+    }
+}
+
+// A match between computers stopped by a signal, then played on from its
+// continue: line, plays the very games the whole match plays, and ends with
+// its score: the rest of the schedule, not its start again, and the score
+// counted on. With and without a --moves game first, whose openings follow
+// it.
+TEST(Session, AMatchGoesOnWhereItsContinueLineLeftIt) {
+    const std::vector<std::vector<std::string>> matches = {
+        {"four", "--first", "computer", "--second", "computer", "--brain", "1", "--games", "5"},
+        {"four", "--moves", "44", "--first", "computer", "--second", "computer", "--brain", "1",
+         "--games", "5"},
+    };
+    const auto linesOf = [](const std::string& output, const std::string& start) {
+        std::vector<std::string> found;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(start, 0) == 0) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    for (const std::vector<std::string>& match : matches) {
+        SCOPED_TRACE(::testing::PrintToString(match));
+        const Ran whole = run(match, "");
+        ASSERT_EQ(whole.exitCode, kFinishedExit) << whole.err;
+        const std::vector<std::string> games = linesOf(whole.out, "replay: ");
+        ASSERT_EQ(games.size(), 5u) << whole.out;
+        // A wait is a computer's move: the signal comes at the third of
+        // the third game.
+        int firing = 0;
+        {
+            std::istringstream lines(whole.out);
+            int replays = 0;
+            for (std::string line; std::getline(lines, line) && replays < 2;) {
+                replays += line.rfind("replay: ", 0) == 0;
+                firing += line.find(") plays column ") != std::string::npos;
+            }
+        }
+        ScriptedSignal signal(firing + 3);
+        Terminal terminal;
+        terminal.interruptions = &signal;
+        const Ran stopped = run(match, "", terminal);
+        ASSERT_EQ(stopped.exitCode, kInterruptedExit) << stopped.out;
+        const std::vector<std::string> continued = linesOf(stopped.out, "continue: twoply ");
+        ASSERT_EQ(continued.size(), 1u) << stopped.out;
+        EXPECT_NE(continued[0].find(" --games 5 --resume 3,"), std::string::npos) << continued[0];
+        std::istringstream words(continued[0].substr(std::string("continue: twoply ").size()));
+        std::vector<std::string> args;
+        for (std::string word; words >> word;) {
+            args.push_back(word);
+        }
+        const Ran rest = run(args, "");
+        ASSERT_EQ(rest.exitCode, kFinishedExit) << rest.err;
+        std::vector<std::string> played = linesOf(stopped.out, "replay: ");
+        const std::vector<std::string> after = linesOf(rest.out, "replay: ");
+        played.insert(played.end(), after.begin(), after.end());
+        EXPECT_EQ(played, games) << rest.out;
+        EXPECT_EQ(linesOf(rest.out, "Score after 5 of 5 games"),
+                  linesOf(whole.out, "Score after 5 of 5 games"));
+        EXPECT_NE(rest.out.find("Four in a row, game 3 of 5"), std::string::npos) << rest.out;
     }
 }
 

@@ -156,15 +156,15 @@ TEST(Strength, TheNoteBeforeALongSearch) {
         {{}, ""},
         {{"--brain", "11"}, ""},
         {{"--brain", "13"},
-         "twoply: note: at brain 13 a computer's first move of four in a row takes about 20 s "
+         "twoply: note: at brain 13 a computer's first move of four in a row takes about 9 s "
          "with alpha-beta, later moves often longer; --time SECONDS bounds each move"},
         {{"--brain1", "20"}, ""},
         {{"--brain1", "20", "--first", "computer"},
          "at brain 20 a computer's first move of four "
-         "in a row takes more than 1 min 50 s"},
+         "in a row takes more than 50 s"},
         {{"--brain", "20", "--second", "human"}, ""},
-        {{"--brain", "20", "--second", "human", "--analyze"}, "more than 1 min 50 s"},
-        {{"--brain", "10", "--search", "minimax"}, "takes about 26 s with minimax"},
+        {{"--brain", "20", "--second", "human", "--analyze"}, "more than 50 s"},
+        {{"--brain", "10", "--search", "minimax"}, "takes about 11 s with minimax"},
         {{"--brain", "20", "--time", "1"}, ""},
         {{"tictactoe", "--brain", "20"}, ""},
         {{"--brain", "20", "--search", "expert"}, ""},
