@@ -337,11 +337,19 @@ struct ScanCase {
     const FormGroup* group;
 };
 
+// Only the groups this build and this processor run: a kernel that never
+// runs here is not tested here, rather than listed as a skipped test whose
+// reason the test runner's summary does not show. The simd128 kernel is
+// WebAssembly's, so a native build never runs it: web/tools/kernel_check.cpp
+// checks it against the plain scans where it runs (bash scripts/web.sh
+// test); a processor without POPCNT or AVX2 drops those groups.
 std::vector<ScanCase> allCases() {
     std::vector<ScanCase> cases;
     for (const Kind& kind : kKinds) {
         for (const FormGroup& group : kGroups) {
-            cases.push_back(ScanCase{&kind, &group});
+            if (!group.needsInstructions || isKernelAvailable(group.kernel)) {
+                cases.push_back(ScanCase{&kind, &group});
+            }
         }
     }
     return cases;
@@ -361,10 +369,7 @@ class FastScanTest : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(FastScanTest, EqualsThePlainScanOnEveryBoard) {
     const Kind& kind = *GetParam().kind;
     const FormGroup& group = *GetParam().group;
-    if (group.needsInstructions && !isKernelAvailable(group.kernel)) {
-        GTEST_SKIP() << "this build or this processor lacks the instructions of the " << group.name
-                     << " kernel: it never runs here, so it is not tested here";
-    }
+    ASSERT_TRUE(!group.needsInstructions || isKernelAvailable(group.kernel)) << group.name;
     const std::vector<Form>& forms = group.forms;
     Random random(std::hash<std::string>()(kind.name));
     int clamped = 0;
