@@ -2,7 +2,9 @@
 // files below one folder and nothing else, on the loopback address unless
 // told otherwise. No request can stop it: whatever goes wrong while one
 // request is answered ends as a 400 (a malformed request) or a 404 (nothing
-// to serve) for that request alone.
+// to serve) for that request alone. No crowd of clients can shut others
+// out: connections are capped in all and per client address, a new one
+// takes the place of the oldest idle one, and idle or slow ones are closed.
 //
 //   node web/serve.mjs FOLDER [--port N] [--host ADDRESS]
 //                                   (port 0 picks a free one; 8010 by default)
@@ -19,6 +21,18 @@ const DEFAULT_HOST = '127.0.0.1';
 const DEFAULT_PORT = 8010;
 // The site's own paths are short; a longer target is no file of it.
 const MAX_TARGET_LENGTH = 2048;
+
+// A browser opens a handful of connections to a site; these leave room for
+// many browsers and none for a flood. Past either cap a new connection
+// closes the oldest one that is not in the middle of a request, or, when
+// every one is, is answered 503 and closed.
+const MAX_CONNECTIONS = 256;
+const MAX_CONNECTIONS_PER_CLIENT = 64;
+// How long a connection may stay silent (nothing sent either way), and how
+// long a request's head, and the whole request, may take to arrive.
+const IDLE_TIMEOUT_MS = 30000;
+const HEADERS_TIMEOUT_MS = 10000;
+const REQUEST_TIMEOUT_MS = 30000;
 
 // The browser compiles WebAssembly while it downloads only when the file
 // comes as application/wasm.
@@ -134,16 +148,49 @@ async function fileFor(site, relative) {
   return { file, stat };
 }
 
-// The first of the server's encodings that the Accept-Encoding header takes
-// (q above 0, by name or by *), or null for the file as it is.
-function chooseEncoding(header) {
+// A q-value as HTTP writes it: 0 to 1 with at most three decimals.
+const Q_VALUE = /^(?:0(?:\.\d{0,3})?|1(?:\.0{0,3})?)$/;
+
+// The codings the Accept-Encoding header names, each to whether it is taken
+// (q above 0). An entry whose q-value or other parameter does not read is
+// left out, as if not sent, so it never counts as taken.
+function acceptedCodings(header) {
   const taken = new Map();
   for (const part of (header ?? '').split(',')) {
-    const [name, ...parameters] = part.trim().toLowerCase().split(';');
-    const q = parameters.map((p) => /^\s*q=([0-9.]+)\s*$/.exec(p)).find(Boolean);
-    taken.set(name, q ? Number(q[1]) > 0 : true);
+    const [name, ...parameters] = part.trim().toLowerCase().split(';').map((p) => p.trim());
+    if (!name) {
+      continue;
+    }
+    let q = 1;
+    let readable = true;
+    for (const parameter of parameters) {
+      const found = /^q=(.*)$/.exec(parameter);
+      if (found && Q_VALUE.test(found[1])) {
+        q = Number(found[1]);
+      } else {
+        readable = false;
+      }
+    }
+    if (readable) {
+      taken.set(name, q > 0);
+    }
   }
-  return ENCODING_ORDER.find((name) => taken.get(name) ?? taken.get('*') ?? false) ?? null;
+  return taken;
+}
+
+// The first of the server's encodings that the header takes (by name or by
+// *), null for the file as it is, or undefined when the header refuses even
+// that (identity;q=0, or *;q=0 without naming identity).
+function chooseEncoding(header, compressible) {
+  const taken = acceptedCodings(header);
+  const chosen = compressible
+    ? ENCODING_ORDER.find((name) => taken.get(name) ?? taken.get('*') ?? false)
+    : undefined;
+  if (chosen) {
+    return chosen;
+  }
+  const identity = taken.get('identity') ?? taken.get('*') ?? true;
+  return identity ? null : undefined;
 }
 
 // The ETag names one version of one file in one encoding.
@@ -194,7 +241,10 @@ async function answer(site, request, response) {
   const { file, stat } = await fileFor(site, targetPath(request.url));
   const extension = path.extname(file);
   const compressible = COMPRESSIBLE.has(extension);
-  const encoding = compressible ? chooseEncoding(request.headers['accept-encoding']) : null;
+  const encoding = chooseEncoding(request.headers['accept-encoding'], compressible);
+  if (encoding === undefined) {
+    throw new Refusal(406);
+  }
   const tag = entityTag(stat, encoding);
   const headers = {
     ...COMMON_HEADERS,
@@ -240,27 +290,132 @@ function refuse(response, error) {
     .end(text);
 }
 
-// A request that node's parser refuses (a bad request line or header, an
-// unknown method, a head too long) gets a 400 and its connection is closed.
-function refuseUnparsed(error, socket) {
-  if (!socket.writable || error.code === 'ECONNRESET') {
+// An answer written straight to the socket, where node's response object
+// is not there (a request its parser refused, a CONNECT, a connection past
+// the caps), with the headers every answer carries; the connection closes.
+function answerRaw(socket, status, extra = {}) {
+  if (!socket.writable) {
     socket.destroy();
     return;
   }
-  const head = 'HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n' +
-    'X-Content-Type-Options: nosniff\r\n\r\n';
-  socket.end(head, () => socket.destroy());
+  const headers = { ...COMMON_HEADERS, ...extra, Connection: 'close', 'Content-Length': 0 };
+  const lines = Object.entries(headers).map(([name, value]) => `${name}: ${value}\r\n`);
+  socket.end(`HTTP/1.1 ${status} ${http.STATUS_CODES[status]}\r\n${lines.join('')}\r\n`, () =>
+    socket.destroy());
+}
+
+// A request that node's parser refuses (a bad request line or header, an
+// unknown method, a head too long) gets a 400 and its connection is closed;
+// one that took too long a 408.
+function refuseUnparsed(error, socket) {
+  if (error.code === 'ECONNRESET') {
+    socket.destroy();
+    return;
+  }
+  answerRaw(socket, error.code === 'ERR_HTTP_REQUEST_TIMEOUT' ? 408 : 400);
+}
+
+// The open connections, oldest first, each with its client's address and
+// whether a request of it is being answered; enforces the caps as each new
+// one comes.
+class Connections {
+  constructor({ total, perClient }) {
+    this.total = total;
+    this.perClient = perClient;
+    this.open = new Map();  // socket -> { client, busy }
+    this.byClient = new Map();  // address -> count
+  }
+
+  // Takes the new socket in, making room by closing the oldest idle one
+  // where a cap is reached; false when no room can be made.
+  admit(socket) {
+    const client = socket.remoteAddress ?? '';
+    const full = () => this.open.size >= this.total;
+    const crowded = () => (this.byClient.get(client) ?? 0) >= this.perClient;
+    if (crowded() && !this.closeOldestIdle((entry) => entry.client === client)) {
+      return false;
+    }
+    if (full() && !this.closeOldestIdle(() => true)) {
+      return false;
+    }
+    this.open.set(socket, { client, busy: false });
+    this.byClient.set(client, (this.byClient.get(client) ?? 0) + 1);
+    socket.once('close', () => this.forget(socket));
+    return true;
+  }
+
+  closeOldestIdle(matches) {
+    for (const [socket, entry] of this.open) {
+      if (!entry.busy && matches(entry)) {
+        this.forget(socket);
+        socket.destroy();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  forget(socket) {
+    const entry = this.open.get(socket);
+    if (!entry) {
+      return;
+    }
+    this.open.delete(socket);
+    const left = this.byClient.get(entry.client) - 1;
+    if (left > 0) {
+      this.byClient.set(entry.client, left);
+    } else {
+      this.byClient.delete(entry.client);
+    }
+  }
+
+  // A request of the socket is being answered until its response ends.
+  track(request, response) {
+    const entry = this.open.get(request.socket);
+    if (!entry) {
+      return;
+    }
+    entry.busy = true;
+    response.once('close', () => {
+      entry.busy = false;
+    });
+  }
 }
 
 // Resolves to { server, url } once the server listens; rejects with the
-// listen error (EADDRINUSE for a busy port).
-export function startServer(folder, { port = 0, host = DEFAULT_HOST } = {}) {
+// listen error (EADDRINUSE for a busy port). The limits are the constants
+// above unless given (the tests give small ones).
+export function startServer(folder, {
+  port = 0,
+  host = DEFAULT_HOST,
+  maxConnections = MAX_CONNECTIONS,
+  maxConnectionsPerClient = MAX_CONNECTIONS_PER_CLIENT,
+  idleTimeoutMs = IDLE_TIMEOUT_MS,
+  headersTimeoutMs = HEADERS_TIMEOUT_MS,
+  requestTimeoutMs = REQUEST_TIMEOUT_MS,
+} = {}) {
   const root = path.resolve(folder);
   const site = { root, realRoot: fs.realpathSync(root), compressed: new Map() };
-  const server = http.createServer((request, response) => {
+  const connections = new Connections({ total: maxConnections, perClient: maxConnectionsPerClient });
+  const server = http.createServer({
+    headersTimeout: headersTimeoutMs,
+    requestTimeout: requestTimeoutMs,
+    // How often node looks for requests past those two times.
+    connectionsCheckingInterval: Math.min(1000, headersTimeoutMs),
+  }, (request, response) => {
+    connections.track(request, response);
     answer(site, request, response).catch((error) => refuse(response, error));
   });
+  server.on('connection', (socket) => {
+    if (!connections.admit(socket)) {
+      answerRaw(socket, 503, { 'Retry-After': 1 });
+      return;
+    }
+    socket.setTimeout(idleTimeoutMs, () => socket.destroy());
+  });
   server.on('clientError', refuseUnparsed);
+  // CONNECT asks for a tunnel, which this server never opens.
+  server.on('connect', (request, socket) => answerRaw(socket, 405, { Allow: 'GET, HEAD' }));
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => {

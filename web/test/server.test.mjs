@@ -122,7 +122,7 @@ describe('the server survives any request', () => {
     ['PUT with a body', 'PUT /index.html HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello', [405]],
     ['OPTIONS *', line('OPTIONS * HTTP/1.1'), [405]],
     ['TRACE', line('TRACE / HTTP/1.1'), [405]],
-    ['CONNECT', line('CONNECT 127.0.0.1:22 HTTP/1.1'), [400, 405, null]],
+    ['CONNECT', line('CONNECT 127.0.0.1:22 HTTP/1.1'), [405]],
     ['an unknown method', line('BREW /index.html HTTP/1.1'), [400]],
     ['a method in lower case', line('get /index.html HTTP/1.1'), [400]],
     ['a NUL byte in the request line', line('GET /\0 HTTP/1.1'), [400]],
@@ -211,6 +211,15 @@ describe('the server answers', () => {
       ['*', 'br'],
       ['gzip;q=0, br;q=0', 'identity'],
       ['deflate', 'identity'],
+      // A q-value that does not read leaves its coding out.
+      ['br;q=abc', 'identity'],
+      ['br;q=-1, gzip', 'gzip'],
+      ['br;q=1.5', 'identity'],
+      ['br;q=0.0001', 'identity'],
+      ['br;level=9', 'identity'],
+      ['br ; q=0.5 , gzip;q=0.4', 'br'],
+      ['*;q=0, gzip', 'gzip'],
+      ['identity;q=0, gzip', 'gzip'],
     ];
     const tags = new Set();
     for (const [accept, encoding] of cases) {
@@ -225,6 +234,30 @@ describe('the server answers', () => {
     }
     // One tag per encoding: a cache never mixes the two bodies up.
     assert.equal(new Set([...tags].map((t) => t.split(' ')[1])).size, 3);
+  });
+
+  test('a request that takes no form of the file gets a 406', async () => {
+    for (const accept of ['identity;q=0, *;q=0', '*;q=0', 'identity;q=0, br;q=0, gzip;q=0']) {
+      for (const target of ['/app.js', '/index.html']) {
+        const answer = await get(target, { 'Accept-Encoding': accept });
+        assert.equal(answer.status, 406, `${target}, Accept-Encoding: ${accept}`);
+        assert.equal(answer.headers['x-content-type-options'], 'nosniff');
+      }
+    }
+    // Naming identity as taken overrides the star.
+    assert.equal((await get('/app.js', { 'Accept-Encoding': 'identity, *;q=0' })).status, 200);
+  });
+
+  test('the answers written past node\'s parser carry the common headers too', async () => {
+    for (const request of [line('GET /%zz HTTP/9.9'), line('BREW / HTTP/1.1'), line('CONNECT x:1 HTTP/1.1')]) {
+      const answer = await raw(request);
+      const head = answer.split('\r\n\r\n')[0].toLowerCase();
+      assert.match(head, /^http\/1\.1 (400|405) /, head);
+      for (const header of ['x-content-type-options: nosniff', "content-security-policy: default-src 'none'",
+        'cross-origin-opener-policy: same-origin', 'cross-origin-embedder-policy: require-corp']) {
+        assert.ok(head.includes(header), `${header} in\n${head}`);
+      }
+    }
   });
 
   test('validators answer a reload with 304 until the file changes', async () => {
@@ -264,6 +297,104 @@ describe('the server answers', () => {
     assert.notEqual(changed.headers.etag, etag);
     assert.ok(zlib.gunzipSync(changed.body).toString().endsWith('// changed\n'), 'the new version, not a kept one');
     fs.writeFileSync(path.join(site, 'app.js'), SCRIPT);
+  });
+});
+
+// Opens a connection that sends nothing and resolves once it is open; its
+// `ended` promise resolves when the server closes it.
+function idleConnection(serverPort) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(serverPort, '127.0.0.1');
+    socket.ended = new Promise((ended) => socket.on('close', ended));
+    socket.on('error', () => {});
+    socket.once('connect', () => resolve(socket));
+    socket.once('error', reject);
+  });
+}
+
+describe('the server under a crowd of connections', () => {
+  // Servers of their own: small caps with times too long to matter, and
+  // short times, so that a few sockets and a few seconds reach them.
+  let crowded;
+  let crowdedPort;
+  let hurried;
+  let hurriedPort;
+  before(async () => {
+    ({ server: crowded } = await startServer(site, { maxConnections: 12, maxConnectionsPerClient: 6 }));
+    crowdedPort = crowded.address().port;
+    ({ server: hurried } = await startServer(site, {
+      idleTimeoutMs: 400,
+      headersTimeoutMs: 600,
+      requestTimeoutMs: 1500,
+    }));
+    hurriedPort = hurried.address().port;
+  });
+  after(() => {
+    crowded?.close();
+    hurried?.close();
+  });
+
+  const getFrom = (serverPort, target) => new Promise((resolve, reject) => {
+    const request = http.get({ host: '127.0.0.1', port: serverPort, path: target, agent: false }, (response) => {
+      response.resume();
+      response.on('end', () => resolve(response.statusCode));
+    });
+    request.on('error', reject);
+  });
+
+  test('connections held open past the caps make room for a request', async () => {
+    const held = [];
+    for (let i = 0; i < 40; ++i) {
+      held.push(await idleConnection(crowdedPort));
+    }
+    try {
+      for (let i = 0; i < 3; ++i) {
+        assert.equal(await getFrom(crowdedPort, '/'), 200);
+      }
+      // The closes the server made have reached the client by now.
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const open = held.filter((socket) => !socket.destroyed && socket.readyState === 'open');
+      assert.ok(open.length <= 6, `${open.length} of the 40 held connections stay open`);
+    } finally {
+      held.forEach((socket) => socket.destroy());
+    }
+  });
+
+  test('a connection that stays silent is closed', async () => {
+    const socket = await idleConnection(hurriedPort);
+    const closedInTime = await Promise.race([
+      socket.ended.then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), RAW_TIMEOUT_MS)),
+    ]);
+    socket.destroy();
+    assert.ok(closedInTime, 'closed within the idle time');
+  });
+
+  test('a request head sent a byte at a time is cut off with a 408', async () => {
+    const answer = await new Promise((resolve) => {
+      const socket = net.connect(hurriedPort, '127.0.0.1');
+      const chunks = [];
+      let sent = 0;
+      // One byte every 100 ms keeps the connection from being idle; at most
+      // 50 of them, long past the time the head may take.
+      const timer = setInterval(() => {
+        if (sent++ >= 50 || socket.destroyed) {
+          clearInterval(timer);
+          socket.destroy();
+          return;
+        }
+        socket.write(sent === 1 ? 'GET / HTTP/1.1\r\nX-Slow: ' : 'a');
+      }, 100);
+      socket.on('data', (chunk) => chunks.push(chunk));
+      socket.on('error', () => {});
+      socket.on('close', () => {
+        clearInterval(timer);
+        resolve({ text: Buffer.concat(chunks).toString('latin1'), sent });
+      });
+    });
+    assert.ok(answer.sent < 50, 'the server closed it before the client gave up');
+    assert.equal(statusOf(answer.text), 408, answer.text.slice(0, 200));
+    assert.equal(await getFrom(hurriedPort, '/'), 200);
   });
 });
 
