@@ -108,3 +108,31 @@ TEST(OnATerminal, ASignalEndsWithTheContinueLine) {
         }
     }
 }
+
+// Ctrl-C in the second game of a match between computers: the continue:
+// line goes on with that game as the match's second, its openings shifted
+// by the --moves game it began with, and the first game's win counted.
+TEST(OnATerminal, ASignalInAMatchGoesOnWithTheRestOfIt) {
+    // Player 1 at brain 1 wins the first game at once; in the second,
+    // player 2 moves first at brain 14, which thinks for seconds.
+    const std::vector<std::string> args = {
+        "four",     "--moves", "121212",   "--first", "computer", "--second", "computer",
+        "--brain1", "1",       "--brain2", "14",      "--games",  "4"};
+    TerminalRun run(args);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitFor("Score after 1 of 4 games: Computer 1 1, Computer 2 0, draws 0"))
+        << run.shown();
+    ASSERT_TRUE(run.waitFor(" is thinking ")) << run.shown();
+    run.sendSignal(SIGINT);
+    run.finish();
+    EXPECT_EQ(run.endSignal, SIGINT) << run.shown();
+    const std::string tail =
+        " --first computer --second computer --brain1 1 --brain2 14 "
+        "--games 4 --resume 2,1,1,0,0\r\n"
+        "Score after 1 of 4 games: Computer 1 1, Computer 2 0, draws 0\r\n";
+    ASSERT_GE(run.shown().size(), tail.size());
+    EXPECT_EQ(run.shown().substr(run.shown().size() - tail.size()), tail) << run.shown();
+    EXPECT_NE(run.shown().find("continue: " + printedProgram() + " four --moves "),
+              std::string::npos)
+        << run.shown();
+}
