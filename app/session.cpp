@@ -350,9 +350,10 @@ Ending Session::stepThrough() {
                 if (!whole.outcome().isOver()) {
                     return Ending::Quit;
                 }
-                say("Stopped at move " + std::to_string(shown) + " of " +
-                    std::to_string(opening.size()) + "; the game ended at move " +
-                    std::to_string(opening.size()) + ".");
+                say((shown == 0 ? std::string("Stopped at the start")
+                                : "Stopped at move " + std::to_string(shown) + " of " +
+                                      std::to_string(opening.size())) +
+                    "; the game ended at move " + std::to_string(opening.size()) + ".");
                 out << "replay: " << gameCommand(program, options, whole) << "\n";
                 return Ending::Stopped;
             case StepCommand::Invalid:
