@@ -316,13 +316,13 @@ function refuseUnparsed(error, socket) {
 }
 
 // The open connections, oldest first, each with its client's address and
-// whether a request of it is being answered; enforces the caps as each new
-// one comes.
+// how many of its requests are being answered (more than one when a client
+// pipelines); enforces the caps as each new one comes.
 class Connections {
   constructor({ total, perClient }) {
     this.total = total;
     this.perClient = perClient;
-    this.open = new Map();  // socket -> { client, busy }
+    this.open = new Map();  // socket -> { client, answering }
     this.byClient = new Map();  // address -> count
   }
 
@@ -338,7 +338,7 @@ class Connections {
     if (full() && !this.closeOldestIdle(() => true)) {
       return false;
     }
-    this.open.set(socket, { client, busy: false });
+    this.open.set(socket, { client, answering: 0 });
     this.byClient.set(client, (this.byClient.get(client) ?? 0) + 1);
     socket.once('close', () => this.forget(socket));
     return true;
@@ -346,7 +346,7 @@ class Connections {
 
   closeOldestIdle(matches) {
     for (const [socket, entry] of this.open) {
-      if (!entry.busy && matches(entry)) {
+      if (entry.answering === 0 && matches(entry)) {
         this.forget(socket);
         socket.destroy();
         return true;
@@ -375,9 +375,9 @@ class Connections {
     if (!entry) {
       return;
     }
-    entry.busy = true;
+    entry.answering += 1;
     response.once('close', () => {
-      entry.busy = false;
+      entry.answering -= 1;
     });
   }
 }

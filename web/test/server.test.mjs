@@ -360,6 +360,42 @@ describe('the server under a crowd of connections', () => {
     }
   });
 
+  test('a newcomer finds every connection busy: 503, and room once one ends', async () => {
+    // A file far larger than the sockets' buffers, asked for and not read:
+    // its answer stays in the middle.
+    fs.writeFileSync(path.join(site, 'large.bin'), Buffer.alloc(32 * 1024 * 1024, 7));
+    const { server: single } = await startServer(site, { maxConnectionsPerClient: 1 });
+    const singlePort = single.address().port;
+    const reader = net.connect(singlePort, '127.0.0.1');
+    reader.on('error', () => {});
+    try {
+      await new Promise((resolve) => reader.once('connect', resolve));
+      reader.write(line('GET /large.bin HTTP/1.1'));
+      // Read the first bytes of the answer, then stop reading.
+      await new Promise((resolve) => reader.once('data', resolve));
+      reader.pause();
+      const answer = await new Promise((resolve) => {
+        const socket = net.connect(singlePort, '127.0.0.1');
+        const chunks = [];
+        socket.setTimeout(RAW_TIMEOUT_MS, () => socket.destroy());
+        socket.on('data', (chunk) => chunks.push(chunk));
+        socket.on('error', () => {});
+        socket.on('close', () => resolve(Buffer.concat(chunks).toString('latin1')));
+        socket.write(line('GET / HTTP/1.1'));
+      });
+      assert.equal(statusOf(answer), 503, answer.slice(0, 200));
+      assert.match(answer, /\r\nretry-after: 1\r\n/i);
+      assert.match(answer, /\r\nx-content-type-options: nosniff\r\n/i);
+      reader.destroy();
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      assert.equal(await getFrom(singlePort, '/'), 200);
+    } finally {
+      reader.destroy();
+      single.close();
+      fs.rmSync(path.join(site, 'large.bin'));
+    }
+  });
+
   test('a connection that stays silent is closed', async () => {
     const socket = await idleConnection(hurriedPort);
     const closedInTime = await Promise.race([
