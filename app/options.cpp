@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -26,38 +27,22 @@ namespace {
 // A first move that takes longer than this gets a note before the game.
 const double kLongSearchSeconds = 3;
 
-// How long a computer's first move takes, in seconds, by game, search and
-// brain size: the slowest of the move on the empty board and the replies to
-// each first move of the other side, in a Release build on the machine of
-// README's performance table (shared with other work, so "about"). Brains below a game and search's
-// first entry take less than its time, brains past its last entry more; tic-tac-toe has none, since
-// every brain size searches it to its end within a tenth of a second.
-struct FirstMoveTime {
-    GameKind game;
-    SearchKind search;
-    int brain;
-    double seconds;
-};
-const FirstMoveTime kFirstMoveTimes[] = {
-    {GameKind::Four, SearchKind::AlphaBeta, 10, 0.6},
-    {GameKind::Four, SearchKind::AlphaBeta, 11, 1.4},
-    {GameKind::Four, SearchKind::AlphaBeta, 12, 7},
-    {GameKind::Four, SearchKind::AlphaBeta, 13, 20},
-    {GameKind::Four, SearchKind::AlphaBeta, 14, 110},
-    {GameKind::Four, SearchKind::Minimax, 8, 0.6},
-    {GameKind::Four, SearchKind::Minimax, 9, 4},
-    {GameKind::Four, SearchKind::Minimax, 10, 26},
-    {GameKind::Four, SearchKind::Minimax, 11, 160},
-};
+// What a move number names in each game: "four: a column 1..7; tictactoe:
+// a cell 1..9, row by row from the top left; ...".
+std::string moveNumbersText() {
+    std::string text;
+    for (GameKind kind : twoply::kGameKinds) {
+        const twoply::GameDescription& game = twoply::descriptionOf(kind);
+        text += std::string(text.empty() ? "" : "; ") + game.word + ": a " + game.moveNoun() +
+                " 1.." + std::to_string(game.moveCount());
+        if (game.shape == twoply::MoveShape::Cell) {
+            text += ", row by row from the top left";
+        }
+    }
+    return text;
+}
 
-// One paragraph a line; the help fits each to the terminal's width.
-const char* const kFooter =
-    "X moves first in every game; in a match the first player starts the odd games and the "
-    "second player the even ones. Naming the role of one side only (--first or --second) "
-    "leaves the other side human.\n"
-    "At a human's turn type a column (1..7) or a cell (1..9, row by row from the top left), "
-    "u to undo back to your previous turn (with two humans: the last move), h for a hint, "
-    "q to quit.\n"
+const char* const kFooterRest =
     "Exit codes: 0 the game or match finished (or q was typed), 1 the input ended before the "
     "game did, 2 a usage error or an invalid --moves string, 4 the output could not be "
     "written. A signal that ends the program (Ctrl-C) prints the continue: line first."
@@ -65,14 +50,42 @@ const char* const kFooter =
     "To play two computer players against each other over many openings and see which is "
     "stronger: twoply match --help.";
 
+// One paragraph a line; the help fits each to the terminal's width.
+std::string footer() {
+    return "X moves first in every game; in a match the first player starts the odd games and "
+           "the second player the even ones. Naming the role of one side only (--first or "
+           "--second) leaves the other side human.\n"
+           "At a human's turn type a move (" +
+           moveNumbersText() +
+           "), u to undo back to your previous turn (with two humans: the last move), h for a "
+           "hint, q to quit.\n" +
+           kFooterRest;
+}
+// "... (default: 9 for four, 8 with minimax; 9 for tictactoe; ...)".
 std::string brainHelp() {
-    using twoply::defaultBrain;
+    std::string defaults;
+    for (GameKind kind : twoply::kGameKinds) {
+        const twoply::GameDescription& game = twoply::descriptionOf(kind);
+        defaults += std::string(defaults.empty() ? "" : "; ") +
+                    std::to_string(game.alphaBetaBrain) + " for " + game.word;
+        if (game.minimaxBrain != game.alphaBetaBrain) {
+            defaults += ", " + std::to_string(game.minimaxBrain) + " with minimax";
+        }
+    }
     return "Moves both computers look ahead, 1 to " + std::to_string(kMaxBrain) +
-           " (default: " + std::to_string(defaultBrain(GameKind::Four, SearchKind::AlphaBeta)) +
-           " for four, " + std::to_string(defaultBrain(GameKind::Four, SearchKind::Minimax)) +
-           " with minimax; " +
-           std::to_string(defaultBrain(GameKind::TicTacToe, SearchKind::AlphaBeta)) +
-           " for tictactoe)";
+           " (default: " + defaults + ")";
+}
+
+// "four (four in a row), tictactoe (tic-tac-toe) or classic (...)".
+std::string gameHelp() {
+    std::string text = "The game: ";
+    const std::size_t count = std::size(twoply::kGameKinds);
+    for (std::size_t i = 0; i < count; ++i) {
+        const twoply::GameDescription& game = twoply::descriptionOf(twoply::kGameKinds[i]);
+        text += i == 0 ? "" : i + 1 == count ? " or " : ", ";
+        text += std::string(game.word) + " (" + game.title + ")";
+    }
+    return text;
 }
 
 // The games and the searches by their words.
@@ -181,9 +194,9 @@ std::string longSearchWarning(const Options& options) {
             brain = std::max(brain, options.brain[side]);
         }
     }
-    const FirstMoveTime* measured = nullptr;
-    for (const FirstMoveTime& entry : kFirstMoveTimes) {
-        if (entry.game == options.game && entry.search == options.search && entry.brain <= brain &&
+    const twoply::FirstMoveTime* measured = nullptr;
+    for (const twoply::FirstMoveTime& entry : twoply::descriptionOf(options.game).firstMoveTimes) {
+        if (entry.search == options.search && entry.brain <= brain &&
             (measured == nullptr || entry.brain > measured->brain)) {
             measured = &entry;
         }
@@ -209,7 +222,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         "Play four in a row or tic-tac-toe in the terminal, against the computer,\n"
         "computer against computer, or human against human.",
         "twoply");
-    app.footer(kFooter);
+    app.footer(footer());
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string("twoply ") + programVersion());
     // Words that no option takes are reported in the program's own words
@@ -232,7 +245,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     int brain = 0;
     int brain1 = 0;
     int brain2 = 0;
-    app.add_option("game", game, "The game: four (four in a row) or tictactoe")
+    app.add_option("game", game, gameHelp())
         ->check(CLI::IsMember(keysOf(games)))
         ->capture_default_str();
     CLI::Option* firstOption = app.add_option("--first", first, "Who plays first (default: human)")
@@ -288,9 +301,9 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         ->check(CLI::Range(1, kMostGames))
         ->capture_default_str();
     app.add_option("--moves", parsed.moves,
-                   "Start the (first) game from the moves already played: four in a row as "
-                   "columns 1..7 (e.g. 4453), tic-tac-toe as cells 1..9 row by row from the top "
-                   "left")
+                   "Start the (first) game from the moves already played, a digit a move "
+                   "(e.g. 4453; " +
+                       moveNumbersText() + ")")
         ->type_name("MOVES");
     app.add_flag("--step", parsed.step,
                  "Show the --moves game from its first move, one move each time Enter is "

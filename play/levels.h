@@ -18,6 +18,8 @@ namespace twoply {
 // enough that a four-in-a-row move takes well under a second. The expert
 // searches by time, and a brain size caps its depth only where one is
 // given; it gets alpha-beta's, which it never searches at.
+// Each game's sizes are its description's (alphaBetaBrain, minimaxBrain).
+int defaultBrain(const GameDescription& game, SearchKind search);
 int defaultBrain(GameKind game, SearchKind search);
 
 // Level: one step of the strength ladder, an exact search at a brain size or
