@@ -410,18 +410,24 @@ int exhaustiveValue(GameState& state, int mover, int alpha, int beta) {
 // A move of the side to move that neither completes a line nor lets the
 // other side complete one with its reply: play that keeps a game going.
 bool isQuiet(const Game& game, int number) {
-    Game after = gameAfter(game.description(), game.moves());
-    if (!after.play(number) || after.outcome().isOver()) {
+    const int mover = game.toMove();
+    const int other = twoply::opponentOf(mover);
+    const std::unique_ptr<GameState> after(game.state().duplicate());
+    Position move = game.description().positionOf(number);
+    if (!after->performMove(mover, move) || after->isFinal(mover, other)) {
         return false;
     }
-    for (int reply : after.legalMoves()) {
-        Game answered = gameAfter(game.description(), after.moves());
-        answered.play(reply);
-        if (answered.outcome().kind == OutcomeKind::Win) {
+    int count = 0;
+    const std::unique_ptr<Position[]> replies(after->getAllowedMoves(count));
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<GameState> answered(after->duplicate());
+        Position reply = replies[i];
+        answered->performMove(other, reply);
+        if (answered->isFinal(other, mover)) {
             return false;
         }
     }
-    return true;
+    return count > 0;
 }
 
 // A position with at most `empty` empty cells that no line has ended,
