@@ -55,8 +55,11 @@ std::set<int> imagesOf(int cell) {
 }  // namespace
 
 TEST(Openings, DropGamesAreFourMovesAndDistinctUpToTheMirror) {
-    for (GameKind kind : {GameKind::Four, GameKind::Classic}) {
+    for (GameKind kind : kGameKinds) {
         const GameDescription& game = descriptionOf(kind);
+        if (game.shape != MoveShape::Column) {
+            continue;
+        }
         SCOPED_TRACE(game.word);
         const std::vector<std::string>& openings = builtinOpenings(kind);
         EXPECT_EQ(openings.size(), 100u) << "two hundred games without repeating a game";
