@@ -12,6 +12,7 @@
 #include "app/text.h"
 #include "app/usage.h"
 
+#include "expert/expert.h"
 #include "play/expertsearch.h"
 #include "play/runner.h"
 
@@ -128,6 +129,15 @@ std::string levelHelp() {
         }
     }
     return text;
+}
+
+// Whether the expert plays the game's board: it refuses a board it has no
+// search for, which a game would meet only at its first expert move.
+bool expertPlays(const twoply::GameDescription& game) {
+    twoply::expert::Searcher searcher(0);
+    twoply::expert::Limits limits;
+    limits.depth = 1;
+    return searcher.search(*game.newState(), 0, limits).status != twoply::expert::Status::Refused;
 }
 
 // A level sets the search and both computers' brain size, or for the
@@ -353,6 +363,12 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     }
     if (parsed.level > 0) {
         applyLevel(twoply::levels()[static_cast<std::size_t>(parsed.level - 1)], parsed);
+    }
+    if (parsed.search == SearchKind::Expert && !expertPlays(twoply::descriptionOf(parsed.game))) {
+        err << usageLine(std::string("the expert search does not play ") +
+                         twoply::descriptionOf(parsed.game).title);
+        outcome.exitCode = kUsageExit;
+        return outcome;
     }
     for (int side = 0; side < 2; ++side) {
         parsed.name[side] = parsed.name[side].empty() ? defaultName(parsed.computer, side)
