@@ -166,11 +166,11 @@ void World::step(FuzzedDataProvider& input) {
         static_cast<Operation>(input.ConsumeIntegralInRange<int>(0, kOperationCount - 1));
     switch (operation) {
         case kNewState:
-            keepState(twoply::descriptionOf(
-                          twoply::kGameKinds[input.ConsumeIntegralInRange<std::size_t>(
-                              0, std::size(twoply::kGameKinds) - 1)])
-                          .newState()
-                          .release());
+            keepState(
+                twoply::descriptionOf(twoply::kGameKinds[input.ConsumeIntegralInRange<std::size_t>(
+                                          0, std::size(twoply::kGameKinds) - 1)])
+                    .newState()
+                    .release());
             return;
         case kDeleteState:
             if (!states.empty()) {

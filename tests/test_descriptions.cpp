@@ -9,12 +9,12 @@
 
 #include "expert/expert.h"
 #include "play/description.h"
+#include "play/game.h"
 #include "play/levels.h"
 #include "play/openings.h"
-#include "play/search.h"
-#include "play/game.h"
 #include "play/outcome.h"
 #include "play/record.h"
+#include "play/search.h"
 #include "support/boards.h"
 #include "support/described_games.h"
 
@@ -362,7 +362,8 @@ TEST_P(EveryGame, SearchesAndTheExpertTakeTheWinAndTheBlock) {
         for (twoply::SearchKind search : twoply::kExactSearchKinds) {
             Player player(position.toMove());
             player.setBrainsize(2);
-            const twoply::SearchChoice choice = twoply::chooseMove(player, position.state(), search);
+            const twoply::SearchChoice choice =
+                twoply::chooseMove(player, position.state(), search);
             EXPECT_EQ(game().numberOf(choice.move), threat.target) << twoply::searchWord(search);
         }
         expert::Limits limits;

@@ -25,8 +25,7 @@ using Pairs = twoply::SizedDropGame<4, 4, 2>;
 // The sized game with the cells of `source`, which has the same board.
 std::unique_ptr<LongBoard> sizedCopy(GameState& source) {
     auto copy = std::make_unique<LongBoard>();
-    std::memcpy(copy->getField()->getData(), source.getField()->getData(),
-                DropGrid::kSize);
+    std::memcpy(copy->getField()->getData(), source.getField()->getData(), DropGrid::kSize);
     return copy;
 }
 
@@ -121,21 +120,20 @@ TEST(SizedDropGame, ShorterLinesScoreTheirWindowsAndWinAtTheirLength) {
     Case cases[] = {
         // 5x4, lines of three: rows 3 windows, columns 2, diagonals 2 x 3.
         {"a corner disc lies in 3 windows", std::make_unique<Small>(), "X....", 3, -1, false},
-        {"the middle bottom disc: 3 + 1 + 1 + 1", std::make_unique<Small>(), "..X..", 6, -1,
-         false},
+        {"the middle bottom disc: 3 + 1 + 1 + 1", std::make_unique<Small>(), "..X..", 6, -1, false},
         // Row: (0..2) 10, (1..3) 1; columns 0 and 1: 1 each; rising right
         // from (0,3) and (1,3): 1 each.
         {"two of three", std::make_unique<Small>(), "XX...", 10 + 1 + 2 + 2, -1, false},
         // Rising left from (2,3) too.
-        {"three of three win", std::make_unique<Small>(), "XXX..", 2000 + 10 + 1 + 3 + 3 + 1,
-         0, true},
+        {"three of three win", std::make_unique<Small>(), "XXX..", 2000 + 10 + 1 + 3 + 3 + 1, 0,
+         true},
         {"O's column of three", std::make_unique<Small>(), "O....\nO....\nO....",
          -(1 + 2000 + 10) - (1 + 1 + 1) - (1 + 1), 1, true},
         // 4x4, lines of two: one disc in a corner lies in 3 windows.
         {"pairs: a corner disc", std::make_unique<Pairs>(), "X...", 3, -1, false},
         // Rows 2000 + 1, columns 2, rising right 2, rising left from (1,3) 1.
-        {"pairs: two side by side win", std::make_unique<Pairs>(), "XX..",
-         2000 + 1 + 2 + 2 + 1, 0, true},
+        {"pairs: two side by side win", std::make_unique<Pairs>(), "XX..", 2000 + 1 + 2 + 2 + 1, 0,
+         true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
