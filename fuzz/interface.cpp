@@ -54,6 +54,14 @@ std::vector<char> cellsOf(GameState* state) {
     return std::vector<char>(data, data + grid->getWidth() * grid->getHeight());
 }
 
+// A fresh state of a described game that the input picks.
+GameState* newStateOf(FuzzedDataProvider& input) {
+    const std::size_t last = std::size(twoply::kGameKinds) - 1;
+    const twoply::GameKind kind =
+        twoply::kGameKinds[input.ConsumeIntegralInRange<std::size_t>(0, last)];
+    return twoply::descriptionOf(kind).newState().release();
+}
+
 bool isNarrow(GameState* state) {
     GameField* grid = state->getField();
     return grid->getWidth() * grid->getHeight() <= kNarrowCells;
@@ -166,11 +174,7 @@ void World::step(FuzzedDataProvider& input) {
         static_cast<Operation>(input.ConsumeIntegralInRange<int>(0, kOperationCount - 1));
     switch (operation) {
         case kNewState:
-            keepState(
-                twoply::descriptionOf(twoply::kGameKinds[input.ConsumeIntegralInRange<std::size_t>(
-                                          0, std::size(twoply::kGameKinds) - 1)])
-                    .newState()
-                    .release());
+            keepState(newStateOf(input));
             return;
         case kDeleteState:
             if (!states.empty()) {
