@@ -12,8 +12,9 @@
 
 namespace twoply {
 
-// The games the library plays. Every front end, tool and test names a game by
-// one of these; what it needs to know of the game comes from its description.
+// The built-in games. A front end names a game by one of these; what it needs
+// to know of the game comes from its description. Four is four in a row on
+// the 7x12 board, Classic on the classic 7x6 board.
 enum class GameKind { Four, TicTacToe, Classic };
 
 // Every kind, in the order a front end lists them.
@@ -62,6 +63,8 @@ struct FirstMoveTime {
 // search returns it or performMove leaves it. moveCount() is at most
 // kMostMoveNumbers.
 struct GameDescription {
+    // The built-in game this is; a description made elsewhere names the
+    // built-in game of its family and is never looked up by it.
     GameKind kind = GameKind::Four;
     const char* word = "";   // on the command line, in a record and an address: "four"
     const char* title = "";  // in headings, lower case: "four in a row"

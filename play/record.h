@@ -39,7 +39,8 @@ struct RecordReading {
 RecordReading readRecord(const GameDescription& game, const std::string& text);
 RecordReading readRecord(GameKind kind, const std::string& text);
 
-// The record of the move numbers, each in 1..9.
+// The record of the move numbers, each in 1..9: one digit a move, which is
+// why a game has at most kMostMoveNumbers of them (play/description.h).
 std::string recordText(const std::vector<int>& moves);
 
 }  // namespace twoply
