@@ -228,10 +228,10 @@ const char* programVersion() {
 
 OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& options,
                             std::ostream& out, std::ostream& err) {
-    CLI::App app(
-        "Play four in a row or tic-tac-toe in the terminal, against the computer,\n"
-        "computer against computer, or human against human.",
-        "twoply");
+    CLI::App app("Play a game (" + twoply::gameWordsText() +
+                     ") in the terminal, against the computer,\n"
+                     "computer against computer, or human against human.",
+                 "twoply");
     app.footer(footer());
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string("twoply ") + programVersion());
