@@ -63,9 +63,19 @@ GameDescription classic() {
     game.word = "classic";
     game.title = "four in a row on the classic 7x6 board";
     setDropBoard<7, 6, 4>(game);
+    // Measured in a Release build: alpha-beta's moves at brain 9 took at most
+    // 0.89 s over the ladder's 200 games; minimax's first move takes 0.16 s
+    // at brain 7 and 1.1 s at brain 8 (the literal window scans: no
+    // bit-parallel kernel serves this board).
     game.alphaBetaBrain = 9;
-    game.minimaxBrain = 8;
+    game.minimaxBrain = 7;
     game.openings = builtinClassicOpenings;
+    // As four in a row's, on the same machine.
+    game.firstMoveTimes = {
+        {SearchKind::AlphaBeta, 10, 1},  {SearchKind::AlphaBeta, 11, 2.5},
+        {SearchKind::AlphaBeta, 12, 14}, {SearchKind::AlphaBeta, 13, 38},
+        {SearchKind::Minimax, 8, 1.1},   {SearchKind::Minimax, 9, 7.4},
+    };
     return game;
 }
 
