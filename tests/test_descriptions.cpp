@@ -77,6 +77,29 @@ Game randomGame(const GameDescription& description, std::mt19937& random, int fi
     return game;
 }
 
+// Whether `player` holds a line of the game's length anywhere on the board,
+// found cell by cell in the four directions from the description's sizes
+// alone, without the game's own scans.
+bool holdsLine(const GameDescription& description, GameState& state, int player) {
+    GameField* grid = state.getField();
+    const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (int w = 0; w < description.width; ++w) {
+        for (int h = 0; h < description.height; ++h) {
+            for (const auto& step : steps) {
+                int run = 0;
+                while (run < description.line &&
+                       grid->getValue(w + run * step[0], h + run * step[1], 0) == player) {
+                    ++run;
+                }
+                if (run == description.line) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // The game's moves replayed on a fresh game.
 Game replayed(const Game& game, std::size_t moves) {
     Game copy(game.description(), game.firstMover());
@@ -190,6 +213,14 @@ TEST_P(EveryGame, RandomGamesEndByTheRuleAndReplayFromTheirRecord) {
         const twoply::Outcome& outcome = game.outcome();
         ASSERT_TRUE(outcome.isOver());
         const int lastMover = twoply::opponentOf(game.toMove());
+        // Before the last move no line stood on the board; after it only the
+        // winner's does, or none in a draw.
+        const Game before = replayed(game, game.moves().size() - 1);
+        EXPECT_FALSE(holdsLine(this->game(), before.state(), 0) ||
+                     holdsLine(this->game(), before.state(), 1));
+        EXPECT_FALSE(holdsLine(this->game(), game.state(), twoply::opponentOf(lastMover)));
+        EXPECT_EQ(holdsLine(this->game(), game.state(), lastMover),
+                  outcome.kind == OutcomeKind::Win);
         if (outcome.kind == OutcomeKind::Win) {
             EXPECT_EQ(outcome.winner, lastMover);
             EXPECT_EQ(outcome.code(), lastMover);
@@ -458,7 +489,8 @@ bool latePosition(const GameDescription& description, std::mt19937& random, int 
 // On late positions, where an exhaustive search reaches every end, the
 // expert proves the same value: a win, a draw or a loss for the side to move.
 TEST_P(EveryGame, TheExpertProvesWhatAnExhaustiveSearchFinds) {
-    const int kEmptyCells = 8;
+    // At most 8, and few enough on a small board that play has begun.
+    const int kEmptyCells = std::min(8, game().cellCount() / 2);
     const int kPositions = 6;
     const int kTries = 400;
     std::mt19937 random(17);
