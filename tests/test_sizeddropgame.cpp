@@ -29,18 +29,23 @@ std::unique_ptr<LongBoard> sizedCopy(GameState& source) {
     return copy;
 }
 
+// The pairs (a, b) the rules are asked with: either side first, and the
+// same id twice, which the scans take as they come.
+const int kPairs[][2] = {{0, 1}, {1, 0}, {0, 0}, {1, 1}};
+const int kPairCount = 4;
+
 struct Observed {
-    long score[2];
-    int scoreWinner[2];
-    bool final[2];
-    int finalWinner[2];
+    long score[kPairCount];
+    int scoreWinner[kPairCount];
+    bool final[kPairCount];
+    int finalWinner[kPairCount];
     std::vector<int> columns;
     int count;
     int countWinner;
 };
 
 bool operator==(const Observed& a, const Observed& b) {
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < kPairCount; ++side) {
         if (a.score[side] != b.score[side] || a.scoreWinner[side] != b.scoreWinner[side] ||
             a.final[side] != b.final[side] || a.finalWinner[side] != b.finalWinner[side]) {
             return false;
@@ -53,12 +58,14 @@ bool operator==(const Observed& a, const Observed& b) {
 // so that no answer sees another's bookkeeping.
 Observed observe(GameState& state) {
     Observed seen{};
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < kPairCount; ++side) {
+        const int a = kPairs[side][0];
+        const int b = kPairs[side][1];
         std::unique_ptr<GameState> scored(state.duplicate());
-        seen.score[side] = scored->evaluate(side, 1 - side);
+        seen.score[side] = scored->evaluate(a, b);
         seen.scoreWinner[side] = scored->getWinner();
         std::unique_ptr<GameState> tested(state.duplicate());
-        seen.final[side] = tested->isFinal(side, 1 - side);
+        seen.final[side] = tested->isFinal(a, b);
         seen.finalWinner[side] = tested->getWinner();
     }
     std::unique_ptr<GameState> lister(state.duplicate());
