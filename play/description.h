@@ -93,8 +93,6 @@ struct GameDescription {
     std::vector<FirstMoveTime> firstMoveTimes;
 
     std::unique_ptr<GameState> newState() const { return std::unique_ptr<GameState>(makeState()); }
-    // The built-in openings (openings above).
-    const std::vector<std::string>& builtinOpenings() const { return openings(); }
     // "column" or "cell": what one move number names.
     const char* moveNoun() const;
     // The highest move number.
