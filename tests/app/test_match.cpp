@@ -235,7 +235,8 @@ TEST(MatchOptions, BadInputIsOneSentenceAndExitTwo) {
          "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN, "
          "time:SECONDS or expert:SECONDS)" +
              see},
-        {{"chess", "alphabeta:1", "alphabeta:2"}, "unknown game 'chess' (four or tictactoe)" + see},
+        {{"chess", "alphabeta:1", "alphabeta:2"},
+         "unknown game 'chess' (four, tictactoe or classic)" + see},
         {{"alphabeta:1", "alphabeta:2", "alphabeta:3"},
          "takes two players, A and B, not three" + see},
         {{"alphabeta:1", "alphabeta:2", "--openings", book.path},
