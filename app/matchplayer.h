@@ -10,6 +10,7 @@
 //   minimax:BRAIN     minimax at a fixed brain size
 //   time:SECONDS      the time-bounded move over alpha-beta (play/timedmove.h)
 //   expert:SECONDS    the expert search at a time a move (play/expertsearch.h)
+//   engine:COMMAND    an outside UCI engine, a process a game (app/engineplayer.h)
 //
 // One table in matchplayer.cpp holds the kinds, so that a new kind of
 // player is one entry there and nothing else changes.

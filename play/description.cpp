@@ -16,6 +16,7 @@ GameDescription fourInARow() {
     game.kind = GameKind::Four;
     game.word = "four";
     game.title = "four in a row";
+    game.variant = "four";
     game.shape = MoveShape::Column;
     game.width = DropGrid::kWidth;
     game.height = DropGrid::kHeight;
@@ -30,6 +31,7 @@ GameDescription ticTacToe() {
     game.kind = GameKind::TicTacToe;
     game.word = "tictactoe";
     game.title = "tic-tac-toe";
+    game.variant = "tictactoe";
     game.shape = MoveShape::Cell;
     game.width = CrossGrid::kWidth;
     game.height = CrossGrid::kHeight;
