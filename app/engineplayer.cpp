@@ -112,7 +112,8 @@ bool readSetting(const std::string& field, EngineSettings& settings, std::string
         error = "the setting '" + field + "' has no '=' (time=, tc=, option.NAME=, margin=)";
         return false;
     }
-    if (key.compare(0, optionPrefix.size(), optionPrefix) == 0 && key.size() > optionPrefix.size()) {
+    if (key.compare(0, optionPrefix.size(), optionPrefix) == 0 &&
+        key.size() > optionPrefix.size()) {
         settings.options.emplace_back(key.substr(optionPrefix.size()), value);
         return true;
     }
@@ -159,8 +160,7 @@ const GameDescription& gameOf(GameState& state) {
 class EngineGame {
 public:
     explicit EngineGame(EngineSettings settings)
-        : settings(std::move(settings)),
-          clockLeft(this->settings.clockSeconds) {}
+        : settings(std::move(settings)), clockLeft(this->settings.clockSeconds) {}
 
     ~EngineGame() {
         if (process) {
@@ -199,7 +199,7 @@ private:
     std::unique_ptr<ChildProcess> process;
     bool healthy = true;
     double clockLeft;
-    double waitStart = 0;  // when the wait for the current answer began
+    double waitStart = 0;         // when the wait for the current answer began
     std::vector<Position> cells;  // the game's moves so far, each where it landed
     std::vector<char> seen;       // the board after them, cell w * height + h
 };

@@ -100,16 +100,15 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     std::vector<char*> words;
     for (const std::string& word : argv) {
         words.push_back(const_cast<char*>(word.c_str()));
     }
     words.push_back(nullptr);
     pid_t pid = 0;
-    const int failed =
-        posix_spawnp(&pid, words[0], &actions, &attributes, words.data(), environ);
+    const int failed = posix_spawnp(&pid, words[0], &actions, &attributes, words.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(toChild[0]);
@@ -190,7 +189,8 @@ std::string ChildProcess::finish(double graceSeconds) {
     for (;;) {
         siginfo_t info;
         info.si_pid = 0;
-        const int looked = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        const int looked =
+            waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
         if ((looked == 0 && info.si_pid == pid) || (looked < 0 && errno != EINTR) ||
             nowSeconds() >= deadline) {
             break;

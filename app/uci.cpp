@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "expert/expert.h"
 #include "play/description.h"
+#include "play/expertsearch.h"
 #include "play/levels.h"
 #include "play/notation.h"
 #include "play/outcome.h"
@@ -127,6 +128,13 @@ GoRequest goRequestOf(const std::vector<std::string>& words) {
         }
         ++i;
     }
+    // A go with no limit at all gets the expert's time a move, so that a
+    // tool that sends a bare go still gets its answer.
+    const bool bounded = go.movetime >= 0 || go.time[0] >= 0 || go.time[1] >= 0 || go.depth > 0 ||
+                         go.nodes > 0 || go.infinite;
+    if (!bounded) {
+        go.movetime = std::lround(twoply::kExpertDefaultSeconds * 1000);
+    }
     return go;
 }
 
@@ -164,8 +172,8 @@ TimePlan planOf(const GoRequest& go, int toMove, int emptyCells) {
     }
     ahead = std::max<long long>(ahead, 1);
     const double most = ahead == 1 ? usable : usable * kMostOfClock;
-    const double target = std::min(usable / static_cast<double>(ahead) + increment * kIncrementShare,
-                                   most);
+    const double target =
+        std::min(usable / static_cast<double>(ahead) + increment * kIncrementShare, most);
     plan.hard = std::min(target * kHardFactor, most);
     plan.soft = target * kSoftShare;
     plan.unsettled = std::min(target * kUnsettledShare, plan.hard);
@@ -410,16 +418,16 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
             say("info string the expert refused the position: " + result.refusal);
             break;
         }
-        const bool changed = best.status == twoply::expert::Status::Searched &&
-                             (result.move.getW() != best.move.getW() ||
-                              result.move.getH() != best.move.getH());
+        const bool changed =
+            best.status == twoply::expert::Status::Searched &&
+            (result.move.getW() != best.move.getW() || result.move.getH() != best.move.getH());
         if (result.depth > best.depth || best.status != twoply::expert::Status::Searched) {
             best = result;
             const double seconds = elapsed();
-            say("info depth " + std::to_string(result.depth) + " score " +
-                scoreText(result.score) + " nodes " + std::to_string(nodes) + " nps " +
-                std::to_string(static_cast<long long>(static_cast<double>(nodes) /
-                                                      std::max(seconds, 1e-3))) +
+            say("info depth " + std::to_string(result.depth) + " score " + scoreText(result.score) +
+                " nodes " + std::to_string(nodes) + " nps " +
+                std::to_string(
+                    static_cast<long long>(static_cast<double>(nodes) / std::max(seconds, 1e-3))) +
                 " time " + std::to_string(std::lround(seconds * 1000)) + " pv " +
                 movesText(state, toMove, result.line));
         }
@@ -473,10 +481,9 @@ void UciEngine::startSearch(const std::vector<std::string>& words) {
     }
     stopFlag = false;
     std::unique_ptr<GameState> state(position.state->duplicate());
-    worker = std::thread([this, go = goRequestOf(words), toMove = position.toMove,
-                          state = std::move(state)]() mutable {
-        search(std::move(state), toMove, go);
-    });
+    worker =
+        std::thread([this, go = goRequestOf(words), toMove = position.toMove,
+                     state = std::move(state)]() mutable { search(std::move(state), toMove, go); });
 }
 
 void UciEngine::finishSearch() {

@@ -174,7 +174,8 @@ bool readRanks(const GameDescription& game, const std::string& ranks, Cells& boa
             w += run;
             run = 0;
             if (c != kDiscLetters[0] && c != kDiscLetters[1]) {
-                error = std::string("'") + c + "' is no disc (P the first player's, p the second's)";
+                error =
+                    std::string("'") + c + "' is no disc (P the first player's, p the second's)";
                 return false;
             }
             fits = fits && w < game.width;
@@ -299,8 +300,8 @@ std::string fenOf(const GameDescription& game, GameState& state, int toMove) {
         fen += std::string(static_cast<std::size_t>(left > 0 ? left : 0), kDiscLetters[player]);
     }
     const int played = countOf(board, 0) + countOf(board, 1);
-    fen += std::string("] ") + (toMove == 0 ? "w" : "b") + " - - 0 " +
-           std::to_string(played / 2 + 1);
+    fen +=
+        std::string("] ") + (toMove == 0 ? "w" : "b") + " - - 0 " + std::to_string(played / 2 + 1);
     return fen;
 }
 
@@ -314,8 +315,7 @@ bool readFen(const GameDescription& game, const std::string& fen, NotedPosition&
     std::string ranks = words[0];
     const std::size_t open = ranks.find('[');
     if (open != std::string::npos) {
-        if (ranks.back() != ']' ||
-            ranks.find_first_not_of("Pp", open + 1) != ranks.size() - 1) {
+        if (ranks.back() != ']' || ranks.find_first_not_of("Pp", open + 1) != ranks.size() - 1) {
             error = "the reserve must be P and p discs in brackets after the board";
             return false;
         }
