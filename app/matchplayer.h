@@ -28,7 +28,7 @@ struct MatchPlayer {
 // sets `error` to one line naming the player and what is wrong with it.
 bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error);
 
-// "alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or expert:SECONDS": every kind, for help
+// "alphabeta:BRAIN, minimax:BRAIN, ... or engine:COMMAND": every kind, for help
 // and error lines.
 std::string matchPlayerKinds();
 

@@ -83,10 +83,9 @@ TEST(EngineCommand, SettingsAfterTheCommand) {
     EXPECT_DOUBLE_EQ(settingsOf(kFake + " 'a,b',time=0.2").moveSeconds, 0.2);
     EXPECT_EQ(settingsOf(kFake + " 'a,b',time=0.2").argv[1], "a,b");
 
-    for (const std::string& bad :
-         {kFake + ",speed=3", kFake + ",time=0", kFake + ",tc=abc", kFake + ",margin",
-          std::string("/no/such/engine"), std::string("no-such-engine-on-path"),
-          kFake + " 'unclosed"}) {
+    for (const std::string& bad : {kFake + ",speed=3", kFake + ",time=0", kFake + ",tc=abc",
+                                   kFake + ",margin", std::string("/no/such/engine"),
+                                   std::string("no-such-engine-on-path"), kFake + " 'unclosed"}) {
         EngineSettings settings;
         std::string error;
         EXPECT_FALSE(parseEngineSettings(bad, settings, error)) << bad;
@@ -123,8 +122,8 @@ TEST(EngineCommand, ProcessesEndReapedAndWritesToTheGoneFail) {
 TEST(EngineGame, SpeaksTheProtocolOfMatchTools) {
     const std::string log = testing::TempDir() + "twoply_fake_engine.log";
     std::remove(log.c_str());
-    const twoply::PlayedGame played = againstAlphaBeta(
-        GameKind::Four, kFake + " fixed P@a1 " + log + ",time=0.05,option.Hash=8");
+    const twoply::PlayedGame played =
+        againstAlphaBeta(GameKind::Four, kFake + " fixed P@a1 " + log + ",time=0.05,option.Hash=8");
     const std::string expected =
         "uci\n"
         "setoption name UCI_Variant value four\n"
@@ -194,10 +193,10 @@ TEST(EngineMatch, SurvivesACrashingEngineAndRecordsWhy) {
     std::string line;
     int forfeits = 0;
     while (std::getline(lines, line)) {
-        forfeits += line.find("\tengine:" + kFake + " crash: exited before bestmove") !=
-                            std::string::npos
-                        ? 1
-                        : 0;
+        forfeits +=
+            line.find("\tengine:" + kFake + " crash: exited before bestmove") != std::string::npos
+                ? 1
+                : 0;
     }
     EXPECT_EQ(forfeits, 4) << text;
     std::remove(records.c_str());
@@ -206,9 +205,9 @@ TEST(EngineMatch, SurvivesACrashingEngineAndRecordsWhy) {
 // `twoply uci` as an outside engine, against a built-in player on every game.
 TEST(EngineMatch, TwoplyUciPlaysEveryGame) {
     for (const char* game : {"tictactoe", "four"}) {
-        const ProgramRun run = runProgram(
-            {"match", game, "engine:'" + std::string(TWOPLY_PROGRAM) + "' uci,time=0.02",
-             "alphabeta:2", "--games", "2", "--concurrency", "2"});
+        const ProgramRun run =
+            runProgram({"match", game, "engine:'" + std::string(TWOPLY_PROGRAM) + "' uci,time=0.02",
+                        "alphabeta:2", "--games", "2", "--concurrency", "2"});
         EXPECT_EQ(run.exitCode, 0) << game << ": " << run.err;
         EXPECT_NE(run.out.find("Played 2 of 2 games"), std::string::npos) << game << run.out;
         EXPECT_EQ(run.out.find("illegal"), std::string::npos) << run.out;

@@ -51,8 +51,8 @@ TEST(Notation, FenAndDropsAgreeWithPlay) {
     twoply::Game replay(GameKind::Four);
     for (const Position& cell : cells) {
         Position move;
-        ASSERT_TRUE(twoply::readMove(four(), replay.state(), twoply::moveText(four(), cell), move,
-                                     error))
+        ASSERT_TRUE(
+            twoply::readMove(four(), replay.state(), twoply::moveText(four(), cell), move, error))
             << error;
         replay.play(four().numberOf(move));
     }

@@ -94,8 +94,7 @@ TEST(Uci, TheExchangeOfAMatchTool) {
     uci.variant("tictactoe");
     uci.send("position startpos moves P@b2");
     const std::string reply = uci.bestmove("go wtime 1000 btime 1000 winc 100 binc 100");
-    EXPECT_TRUE(reply == "P@a1" || reply == "P@a3" || reply == "P@c1" || reply == "P@c3")
-        << reply;
+    EXPECT_TRUE(reply == "P@a1" || reply == "P@a3" || reply == "P@c1" || reply == "P@c3") << reply;
 
     uci.variant("four");
     uci.send("position startpos moves P@d1 P@a1 P@d2 P@a2 P@d3");
@@ -225,8 +224,8 @@ TEST(Uci, GarbageNeverEndsTheEngine) {
     UciSession uci;
     for (const char* line :
          {"", "   ", "xyzzy", "setoption", "setoption name", "setoption name Nope value 3",
-          "setoption name Hash value lots", "setoption name UCI_Variant value chess",
-          "position", "position fen", "go depth", "go movetime -5 depth 2", "\x01\x02\xff",
+          "setoption name Hash value lots", "setoption name UCI_Variant value chess", "position",
+          "position fen", "go depth", "go movetime -5 depth 2", "\x01\x02\xff",
           "position startpos moves", "joho isready"}) {
         uci.send(line);
     }
