@@ -35,7 +35,7 @@ bool isDumbTerminal() {
 // 1. The output through a buffer of its own, to see a failed write; the
 //    input unsynchronised with stdio, which only the line editor uses.
 // 2. The signals watched before anything changes the terminal, so that the
-//    settings they restore are the shell's.
+//    settings they restore are the shell's (not for `twoply uci`).
 // 3. On a terminal: the keyboard held during searches, and the line editor
 //    when the output is the terminal too.
 // 4. Run; a signal held between waits ends the program by that signal.
@@ -50,8 +50,14 @@ int main(int argc, char** argv) {
     terminal.inputIsTerminal = isatty(STDIN_FILENO) != 0;
     terminal.noColor = isSet("NO_COLOR") || isDumbTerminal();
 
-    SignalWatcher watcher(out, terminal.inputIsTerminal ? STDIN_FILENO : -1);
-    terminal.interruptions = &watcher;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // As a UCI engine the program never waits as the terminal does: its
+    // signals keep their default, and one ends it at once.
+    std::unique_ptr<SignalWatcher> watcher;
+    if (args != std::vector<std::string>{"uci"}) {
+        watcher.reset(new SignalWatcher(out, terminal.inputIsTerminal ? STDIN_FILENO : -1));
+        terminal.interruptions = watcher.get();
+    }
     std::unique_ptr<TerminalKeyboard> keyboard;
     std::unique_ptr<EditLineReader> editor;
     if (terminal.inputIsTerminal) {
@@ -63,10 +69,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int exitCode = runTwoply(args, std::cin, out, std::cerr, terminal);
     editor.reset();
     keyboard.reset();
-    watcher.endByHeldSignal();
+    if (watcher) {
+        watcher->endByHeldSignal();
+    }
     return exitCode;
 }

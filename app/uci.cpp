@@ -405,6 +405,7 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
     limits.stopWhen = [this] { return stopFlag.load(std::memory_order_relaxed); };
     twoply::expert::Result best;
     std::uint64_t nodes = 0;
+    const bool onlyMove = std::unique_ptr<GameState>(state.duplicate())->getAllowedCount() == 1;
     // One search a depth, each deeper than the last: the table keeps what
     // the shallower ones found, so each depth is reported as it completes
     // and the clock decides between depths.
@@ -435,8 +436,10 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
         const bool outOfTime = plan.hard > 0 && now >= plan.hard;
         const bool pastPlan = plan.soft > 0 && now >= (changed ? plan.unsettled : plan.soft);
         const bool outOfNodes = go.nodes > 0 && nodes >= go.nodes;
+        // On a clock a move without an alternative takes no time.
+        const bool forced = plan.soft > 0 && onlyMove;
         if (result.proven || result.depth < depth || stopFlag.load() || outOfTime || pastPlan ||
-            outOfNodes) {
+            outOfNodes || forced) {
             break;
         }
     }

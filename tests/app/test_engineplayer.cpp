@@ -188,6 +188,8 @@ TEST(EngineMatch, SurvivesACrashingEngineAndRecordsWhy) {
                     "4", "--concurrency", "2", "--records", records});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("0 - 4 - 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("4 games lost by a fault, the first: engine:"), std::string::npos)
+        << run.out;
     const std::string text = readAll(records);
     std::istringstream lines(text);
     std::string line;
