@@ -21,7 +21,7 @@ using twoply::MoverForfeit;
 namespace {
 
 // How long an engine has to exit after "quit" before it is killed.
-constexpr double kQuitGraceSeconds = 0.5;
+constexpr double kQuitGraceSeconds = 1;
 constexpr double kMostMarginSeconds = 60;
 
 double nowSeconds() {

@@ -231,6 +231,10 @@ private:
     void setPosition(const std::vector<std::string>& words);
     void startSearch(const std::vector<std::string>& words);
     void search(std::unique_ptr<GameState> state, int toMove, GoRequest go);
+    // The expert's searcher with a table of the Hash size, made where it is
+    // missing or of another size: at isready, before the clock runs, or
+    // else at the go.
+    void prepareSearcher();
     Position searchExpert(GameState& state, int toMove, const GoRequest& go);
     Position searchExact(GameState& state, int toMove);
     std::string movesText(GameState& state, int toMove, const std::vector<Position>& moves);
@@ -386,7 +390,7 @@ void UciEngine::answer(GameState& state, int toMove, bool found, const Position&
     say("bestmove " + (found ? movesText(state, toMove, {move}) : std::string("0000")));
 }
 
-Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& go) {
+void UciEngine::prepareSearcher() {
     if (!searcher || searcherMiB != hashMiB) {
         searcher.reset();
         try {
@@ -398,6 +402,10 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
             searcherMiB = hashMiB;
         }
     }
+}
+
+Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& go) {
+    prepareSearcher();
     const TimePlan plan = planOf(go, toMove, emptyCellsOf(state));
     const double start = nowSeconds();
     const auto elapsed = [start] { return nowSeconds() - start; };
@@ -519,6 +527,9 @@ bool UciEngine::handle(const std::string& line) {
         return false;
     }
     if (command == "isready") {
+        if (!worker.joinable() && searchKind == SearchKind::Expert) {
+            prepareSearcher();
+        }
         say("readyok");
     } else if (command == "uci") {
         identify();

@@ -6,12 +6,13 @@
 // MODE, and what happens when a go comes:
 //   fixed     answers "bestmove MOVE" every time (a cheat once MOVE is taken)
 //   garbage   answers "bestmove MOVE" too, MOVE being whatever the test gave
-//   crash     aborts (killed by SIGABRT)
+//   crash     dies by SIGKILL
 //   exit3     exits with code 3
 //   hang      never answers
 //   silent    never says uciok
 //   novariant says uciok without a UCI_Variant option
 // LOG, when given, gets every line the engine reads, one a line.
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
             std::cout << "readyok" << std::endl;
         } else if (line.compare(0, 2, "go") == 0) {
             if (mode == "crash") {
-                std::abort();
+                raise(SIGKILL);  // as a crash ends it, and with no core or report
             }
             if (mode == "exit3") {
                 return 3;

@@ -151,7 +151,7 @@ TEST(EngineGame, EveryFaultLosesTheGameAndSaysWhy) {
         {" fixed P@a2", "illegal move: 'P@a2' is not where a disc dropped in column a lands"},
         {" garbage e2e4", "illegal move: 'e2e4'"},
         {" garbage (none)", "illegal move"},
-        {" crash", "exited before bestmove (killed by signal 6"},
+        {" crash", "exited before bestmove (killed by signal 9"},
         {" exit3", "exited before bestmove (exit code 3)"},
         {" hang,time=0.05,margin=0.1", "no bestmove within 0.15 s"},
         {" hang,tc=0.1+0,margin=0.1", "no bestmove within 0.2 s"},

@@ -198,6 +198,8 @@ TEST(Uci, EveryFormOfGoAnswers) {
     uci.send("go depth 3");
     const std::vector<std::string> lines = uci.until("bestmove");
     EXPECT_TRUE(has(lines, "info depth 3 ") && !has(lines, "info depth 4 "));
+    // A go straight after an answer, with no position between, searches again.
+    EXPECT_EQ(uci.bestmove("go depth 2").compare(0, 2, "P@"), 0);
 }
 
 TEST(Uci, StopAnswersAtOnceAndQuitEndsASearch) {
