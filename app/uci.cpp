@@ -256,6 +256,10 @@ private:
     std::string positionFault;  // why there is no position; empty when there is
 
     std::thread worker;
+    // From a go until its bestmove is written: the search thread owns the
+    // searcher and the options it reads. The thread may then still need
+    // joining (finishSearch).
+    std::atomic<bool> busy{false};
     std::atomic<bool> stopFlag{false};
     std::mutex stopLock;
     std::condition_variable stopped;
@@ -387,7 +391,11 @@ void UciEngine::answer(GameState& state, int toMove, bool found, const Position&
         std::unique_lock<std::mutex> lock(stopLock);
         stopped.wait(lock, [this] { return stopFlag.load(); });
     }
-    say("bestmove " + (found ? movesText(state, toMove, {move}) : std::string("0000")));
+    // Not busy before the answer is out, so that a go that follows it at
+    // once is searched (the thread is joined first).
+    const std::string bestmove = found ? movesText(state, toMove, {move}) : std::string("0000");
+    busy = false;
+    say("bestmove " + bestmove);
 }
 
 void UciEngine::prepareSearcher() {
@@ -481,16 +489,18 @@ void UciEngine::search(std::unique_ptr<GameState> state, int toMove, GoRequest g
 }
 
 void UciEngine::startSearch(const std::vector<std::string>& words) {
-    if (worker.joinable()) {
+    if (busy) {
         say("info string already searching");
         return;
     }
+    finishSearch();  // the last search has answered; its thread is joined
     if (!positionFault.empty()) {
         say("info string no position to search: " + positionFault);
         say("bestmove 0000");
         return;
     }
     stopFlag = false;
+    busy = true;
     std::unique_ptr<GameState> state(position.state->duplicate());
     worker =
         std::thread([this, go = goRequestOf(words), toMove = position.toMove,
@@ -527,8 +537,11 @@ bool UciEngine::handle(const std::string& line) {
         return false;
     }
     if (command == "isready") {
-        if (!worker.joinable() && searchKind == SearchKind::Expert) {
-            prepareSearcher();
+        if (!busy) {
+            finishSearch();  // a search that has answered, joined
+            if (searchKind == SearchKind::Expert) {
+                prepareSearcher();
+            }
         }
         say("readyok");
     } else if (command == "uci") {
