@@ -20,8 +20,9 @@ using twoply::MoverForfeit;
 
 namespace {
 
-// How long an engine has to exit after "quit" before it is killed.
-constexpr double kQuitGraceSeconds = 1;
+// How long an engine has to exit, after "quit" or once its output closed,
+// before it is killed.
+constexpr double kExitGraceSeconds = 1;
 constexpr double kMostMarginSeconds = 60;
 
 double nowSeconds() {
@@ -167,7 +168,7 @@ public:
             if (healthy) {
                 process->writeLine("quit");
             }
-            process->finish(healthy ? kQuitGraceSeconds : 0);
+            process->finish(healthy ? kExitGraceSeconds : 0);
         }
     }
 
@@ -184,7 +185,8 @@ private:
         }
     }
     [[noreturn]] void died(const std::string& what) {
-        const std::string ended = process->finish(0);
+        // Its output closed as it exits; the grace lets the exit complete.
+        const std::string ended = process->finish(kExitGraceSeconds);
         forfeit(what + " (" + ended + ")");
     }
     // The next line before `deadline`; forfeits on a timeout or an exit.
