@@ -114,8 +114,14 @@ TEST(EngineCommand, ProcessesEndReapedAndWritesToTheGoneFail) {
     const std::string ended = child->finish(0);
     EXPECT_NE(ended.find("killed by signal 9"), std::string::npos) << ended;
 
-    EXPECT_FALSE(ChildProcess::start({"/no/such/program"}, error));
-    EXPECT_NE(error.find("/no/such/program"), std::string::npos) << error;
+    // posix_spawn reports a failed exec; where it cannot (under valgrind,
+    // which spawns by fork and exec), the child exits 127 as a shell's does.
+    child = ChildProcess::start({"/no/such/program"}, error);
+    if (child) {
+        EXPECT_EQ(child->finish(5), "exit code 127");
+    } else {
+        EXPECT_NE(error.find("/no/such/program"), std::string::npos) << error;
+    }
 }
 
 // The exchange a game opens with and each move makes, as the engine reads it.
