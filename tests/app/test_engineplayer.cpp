@@ -146,6 +146,22 @@ TEST(EngineGame, SpeaksTheProtocolOfMatchTools) {
     EXPECT_NE(played.forfeit.find("illegal move"), std::string::npos) << played.forfeit;
     EXPECT_EQ(played.outcome.winner, 1);
     std::remove(log.c_str());
+
+    // On a clock, the engine's own time comes down by what it took and up
+    // by the increment; the opponent's is sent as the same.
+    againstAlphaBeta(GameKind::TicTacToe, kFake + " fixed P@b2 " + log + ",tc=2+0.25");
+    const std::string clocked = readAll(log);
+    EXPECT_NE(clocked.find("setoption name UCI_Variant value tictactoe\n"), std::string::npos);
+    EXPECT_NE(clocked.find("position startpos\ngo wtime 2000 btime 2000 winc 250 binc 250\n"),
+              std::string::npos)
+        << clocked;
+    EXPECT_NE(clocked.find("position startpos moves P@b2 P@"), std::string::npos) << clocked;
+    const std::size_t secondGo = clocked.find("go wtime ", clocked.find("moves P@b2"));
+    ASSERT_NE(secondGo, std::string::npos) << clocked;
+    const long left = std::stol(clocked.substr(secondGo + std::string("go wtime ").size()));
+    EXPECT_GT(left, 2000) << "less the first move's time, plus the increment";
+    EXPECT_LE(left, 2250);
+    std::remove(log.c_str());
 }
 
 TEST(EngineGame, EveryFaultLosesTheGameAndSaysWhy) {
@@ -220,6 +236,12 @@ TEST(EngineMatch, TwoplyUciPlaysEveryGame) {
         EXPECT_NE(run.out.find("Played 2 of 2 games"), std::string::npos) << game << run.out;
         EXPECT_EQ(run.out.find("illegal"), std::string::npos) << run.out;
     }
+    // On a clock: the time manager keeps well inside it.
+    const ProgramRun clocked = runProgram(
+        {"match", "tictactoe", "engine:'" + std::string(TWOPLY_PROGRAM) + "' uci,tc=2+0.1",
+         "alphabeta:2", "--games", "2"});
+    EXPECT_EQ(clocked.exitCode, 0) << clocked.err;
+    EXPECT_EQ(clocked.out.find("lost by a fault"), std::string::npos) << clocked.out;
 }
 
 }  // namespace
