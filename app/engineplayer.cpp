@@ -322,7 +322,7 @@ twoply::MoveChoice EngineGame::move(GameState& state, int mover) {
             answer = words.size() > 1 ? words[1] : "";
             break;
         }
-        if (words[0] != "info") {
+        if (words[0] != "info" || (words.size() > 1 && words[1] == "string")) {
             continue;
         }
         for (std::size_t i = 1; i + 1 < words.size(); ++i) {

@@ -38,7 +38,10 @@ namespace {
 constexpr int kDefaultThreads = 1;
 constexpr int kMostThreads = 512;
 constexpr int kLeastHashMiB = 1;
-constexpr int kMostHashMiB = 65536;
+// A table is filled when it is made, so a size beyond the machine's memory
+// would end the program rather than fail: the cap keeps to what a machine
+// running a match tool has.
+constexpr int kMostHashMiB = 4096;
 constexpr int kDefaultBrain = 6;
 
 // The clock: what is kept back from every budget for the pipes and the tool
@@ -278,8 +281,10 @@ void UciEngine::identify() {
     for (GameKind each : twoply::kGameKinds) {
         variants += std::string(" var ") + twoply::descriptionOf(each).variant;
     }
-    say(std::string("option name UCI_Variant type combo default ") + game().variant + variants);
-    say("option name Hash type spin default " + std::to_string(hashMiB) + " min " +
+    say(std::string("option name UCI_Variant type combo default ") +
+        twoply::descriptionOf(twoply::kGameKinds[0]).variant + variants);
+    say("option name Hash type spin default " +
+        std::to_string(twoply::expert::Searcher::kDefaultTableMiB) + " min " +
         std::to_string(kLeastHashMiB) + " max " + std::to_string(kMostHashMiB));
     say("option name Threads type spin default " + std::to_string(kDefaultThreads) + " min 1 max " +
         std::to_string(kMostThreads));
