@@ -37,7 +37,7 @@ bool isDumbTerminal() {
 // 2. The signals watched before anything changes the terminal, so that the
 //    settings they restore are the shell's (not for `twoply uci`).
 // 3. On a terminal: the keyboard held during searches, and the line editor
-//    when the output is the terminal too.
+//    when the output is the terminal too (again not for `twoply uci`).
 // 4. Run; a signal held between waits ends the program by that signal.
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
@@ -51,16 +51,18 @@ int main(int argc, char** argv) {
     terminal.noColor = isSet("NO_COLOR") || isDumbTerminal();
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    // As a UCI engine the program never waits as the terminal does: its
-    // signals keep their default, and one ends it at once.
+    // As a UCI engine the program reads plain lines and never waits as the
+    // terminal does: no keyboard, no line editor, and its signals keep their
+    // default, so one ends it at once.
+    const bool engine = args == std::vector<std::string>{"uci"};
     std::unique_ptr<SignalWatcher> watcher;
-    if (args != std::vector<std::string>{"uci"}) {
+    if (!engine) {
         watcher.reset(new SignalWatcher(out, terminal.inputIsTerminal ? STDIN_FILENO : -1));
         terminal.interruptions = watcher.get();
     }
     std::unique_ptr<TerminalKeyboard> keyboard;
     std::unique_ptr<EditLineReader> editor;
-    if (terminal.inputIsTerminal) {
+    if (terminal.inputIsTerminal && !engine) {
         keyboard.reset(new TerminalKeyboard(STDIN_FILENO));
         terminal.keyboard = keyboard.get();
         if (terminal.outputIsTerminal) {

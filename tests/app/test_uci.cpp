@@ -2,6 +2,7 @@
 // tool drives it: the handshake, positions in both forms, every form of go,
 // stop and quit during a search, and lines it cannot read.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <memory>
 #include <string>
@@ -220,6 +221,21 @@ TEST(Uci, StopAnswersAtOnceAndQuitEndsASearch) {
     while (uci.process->readLine(line, 2) == ChildProcess::Read::Line) {
     }
     EXPECT_EQ(uci.process->finish(2), "exit code 0");
+}
+
+// A tool or a person ending the engine by a signal ends it at once, even
+// mid-search: it keeps no terminal to give back.
+TEST(Uci, ASignalEndsItAtOnce) {
+    UciSession uci;
+    uci.send("position startpos");
+    uci.send("go infinite");
+    uci.until("info depth 2");
+    kill(uci.process->id(), SIGTERM);
+    std::string line;
+    while (uci.process->readLine(line, kAnswerSeconds) == ChildProcess::Read::Line) {
+    }
+    const std::string ended = uci.process->finish(kAnswerSeconds);
+    EXPECT_EQ(ended.compare(0, 19, "killed by signal 15"), 0) << ended;
 }
 
 TEST(Uci, GarbageNeverEndsTheEngine) {
