@@ -235,7 +235,7 @@ std::string moveText(const GameDescription& game, const Position& cell) {
 bool readMove(const GameDescription& game, GameState& state, const std::string& text,
               Position& move, std::string& error) {
     const bool shaped = text.size() >= 4 && text.size() <= 5 && text[0] == kDropLetter &&
-                        text[1] == '@' && isNumber(text.substr(3));
+                        text[1] == '@' && text[3] != '0' && isNumber(text.substr(3));
     const int w = shaped ? text[2] - 'a' : -1;
     const int row = shaped ? std::stoi(text.substr(3)) : 0;
     if (w < 0 || w >= game.width || row < 1 || row > game.height) {

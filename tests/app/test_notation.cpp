@@ -67,7 +67,8 @@ TEST(Notation, DropsNameColumnsFromTheLeftAndRowsFromTheBottom) {
     Position move;
     ASSERT_TRUE(twoply::readMove(cross(), game.state(), "P@c1", move, error));
     EXPECT_EQ(cross().numberOf(move), 9);
-    for (const char* bad : {"P@a3", "P@d1", "P@a0", "P@a4", "p@a1", "a1", "P@", "P@a10", ""}) {
+    for (const char* bad :
+         {"P@a3", "P@d1", "P@a0", "P@a4", "p@a1", "a1", "P@", "P@a10", "P@a01", ""}) {
         EXPECT_FALSE(twoply::readMove(cross(), game.state(), bad, move, error)) << bad;
     }
 }
