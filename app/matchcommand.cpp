@@ -450,6 +450,17 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
         addMoves(game, setup.openings[static_cast<std::size_t>(game.game.opening)], times);
     }
     out << times[0].line(nameA) << "\n" << times[1].line(nameB) << "\n";
+    // Games an outside engine lost by a fault rather than on the board.
+    const auto faulted = std::count_if(run.games.begin(), run.games.end(), [](const auto& game) {
+        return !game.played.forfeit.empty();
+    });
+    if (faulted > 0) {
+        const auto first = std::find_if(run.games.begin(), run.games.end(), [](const auto& game) {
+            return !game.played.forfeit.empty();
+        });
+        out << faulted << (faulted == 1 ? " game" : " games")
+            << " lost by a fault, the first: " << first->played.forfeit << "\n";
+    }
     out << "Played " << run.games.size() << " of " << games.size() << " games";
     if (options.shard.count > 1) {
         out << " (part " << options.shard.index << " of " << options.shard.count << ")";

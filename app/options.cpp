@@ -49,7 +49,8 @@ const char* const kFooterRest =
     "written. A signal that ends the program (Ctrl-C) prints the continue: line first."
     "\n"
     "To play two computer players against each other over many openings and see which is "
-    "stronger: twoply match --help.";
+    "stronger: twoply match --help. To run twoply as a UCI engine for match tools and GUIs: "
+    "twoply uci (docs/uci.md).";
 
 // One paragraph a line; the help fits each to the terminal's width.
 std::string footer() {

@@ -18,6 +18,7 @@ GameDescription fourInARow() {
     game.kind = GameKind::Four;
     game.word = "four";
     game.title = "four in a row";
+    game.variant = "four";
     setBoard<MoveShape::Column, DropGrid::kWidth, DropGrid::kHeight, drop::kLongestLine>(game);
     game.lineScore = drop::windowScore(game.line, game.line);
     game.makeState = []() -> GameState* { return new DropGame(); };
@@ -45,6 +46,7 @@ GameDescription ticTacToe() {
     game.kind = GameKind::TicTacToe;
     game.word = "tictactoe";
     game.title = "tic-tac-toe";
+    game.variant = "tictactoe";
     setBoard<MoveShape::Cell, CrossGrid::kWidth, CrossGrid::kHeight, 3>(game);
     game.lineScore = 200;
     game.makeState = []() -> GameState* { return new CrossGame(); };
@@ -62,6 +64,7 @@ GameDescription classic() {
     game.kind = GameKind::Classic;
     game.word = "classic";
     game.title = "four in a row on the classic 7x6 board";
+    game.variant = "cfour";
     setDropBoard<7, 6, 4>(game);
     // Measured in a Release build: alpha-beta's moves at brain 9 took at most
     // 0.89 s over the ladder's 200 games; minimax's first move takes 0.16 s

@@ -68,6 +68,9 @@ struct GameDescription {
     GameKind kind = GameKind::Four;
     const char* word = "";   // on the command line, in a record and an address: "four"
     const char* title = "";  // in headings, lower case: "four in a row"
+    // The name match tools and GUIs give the game in the UCI_Variant option
+    // (app/uci.h): "four" for the 7 by 12 board, "tictactoe".
+    const char* variant = "";
     MoveShape shape = MoveShape::Column;
     int width = 0;   // the board as drawn: columns, w = 0 on the left
     int height = 0;  // rows, h = 0 at the top
