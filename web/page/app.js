@@ -95,15 +95,21 @@ class Searcher {
 
   start() {
     this.broken = false;
-    this.worker = new Worker('worker.js');
+    const worker = new Worker('worker.js');
+    this.worker = worker;
     if (this.stops) {
-      this.worker.postMessage({ kind: 'share', stops: this.stops });
+      worker.postMessage({ kind: 'share', stops: this.stops });
     }
-    this.worker.onmessage = (event) => this.receive(event.data);
+    worker.onmessage = (event) => this.receive(event.data);
     // The worker's script did not load or threw; the next request starts
-    // a new one rather than waiting for this one.
-    this.worker.onerror = (event) => {
+    // a new one rather than waiting for this one. A worker ended while it
+    // still loaded its scripts may report that it failed: it is no longer
+    // this searcher's, and its failure is nobody's.
+    worker.onerror = (event) => {
       event.preventDefault();
+      if (this.worker !== worker) {
+        return;
+      }
       this.broken = true;
       this.settle(null, new SearchFailed(event.message || 'the search worker failed'));
     };
@@ -391,7 +397,7 @@ function resultWords() {
   const match = page.match;
   const result = match.result();
   if (result === 2) {
-    return { short: 'Draw: the board is full.', long: 'The game is a draw: the board is full.' };
+    return { short: 'Draw.', long: 'The game is a draw.' };
   }
   if (result !== 0 && result !== 1) {
     return null;
@@ -913,11 +919,15 @@ function drawMoves() {
       item.append(button);
       list.append(item);
     }
+    // Seen as "3. Orange 5", heard as "3. Orange column 5".
     const button = item.firstElementChild;
-    const words = `${i + 1}. ${sideName(i % 2)} ${record[i]}`;
-    if (button.textContent !== words) {
-      button.textContent = words;
-      button.setAttribute('aria-label', `Move ${i + 1}, ${sideName(i % 2)}, ${moveName(record[i])}`);
+    const words = `${i + 1}. ${sideName(i % 2)} ${page.game.noun} ${record[i]}`;
+    if (button.dataset.words !== words) {
+      button.dataset.words = words;
+      const noun = document.createElement('span');
+      noun.className = 'visually-hidden';
+      noun.textContent = `${page.game.noun} `;
+      button.replaceChildren(`${i + 1}. ${sideName(i % 2)} `, noun, record[i]);
     }
     if (i + 1 === step) {
       button.setAttribute('aria-current', 'step');
@@ -982,7 +992,7 @@ function drawAnalysis() {
     return;
   }
   if (page.scores?.key !== searchKey('analysis')) {
-    $('analysisNote').textContent = `Searching (${strengthWords()})…`;
+    $('analysisNote').textContent = `Searching… (${strengthWords()})`;
     return;
   }
   const { analysis } = page.scores;

@@ -53,12 +53,12 @@ describe('play by screen reader', () => {
   test('the last move says the result and where the winning line lies', { timeout: TEST_TIMEOUT_MS }, async () => {
     // Each record is played up to its last move, which the test then plays.
     const endings = [
-      ['four', '121212', '1', 'Orange plays column 1, row 4. Orange wins: column 1, rows 1 to 4.'],
-      ['four', '112233', '4', 'Orange plays column 4, row 1. Orange wins: row 1, columns 1 to 4.'],
-      ['four', '336524265334', '4', 'Orange plays column 4, row 3. Orange wins: from column 3 row 4 to column 6 row 1.'],
-      ['four', '2121313', '1', 'Blue plays column 1, row 4. Blue wins: column 1, rows 1 to 4.'],
-      ['tictactoe', '1425', '3', 'X plays cell 3, top right. X wins: cells 1, 2 and 3.'],
-      ['tictactoe', '51946', '7', 'O plays cell 7, bottom left. O wins: cells 1, 4 and 7.'],
+      ['four', '121212', '1', 'Orange plays column 1, row 4. Orange wins: four in column 1, rows 1 to 4.'],
+      ['four', '112233', '4', 'Orange plays column 4, row 1. Orange wins: four in row 1, columns 1 to 4.'],
+      ['four', '336524265334', '4', 'Orange plays column 4, row 3. Orange wins: four on a diagonal, from column 3 row 4 to column 6 row 1.'],
+      ['four', '2121313', '1', 'Blue plays column 1, row 4. Blue wins: four in column 1, rows 1 to 4.'],
+      ['tictactoe', '1425', '3', 'X plays cell 3, top right. X wins: three in row 1, cells 1, 2 and 3.'],
+      ['tictactoe', '51946', '7', 'O plays cell 7, bottom left. O wins: three in column 1, cells 1, 4 and 7.'],
       ['tictactoe', '15236479', '8', 'X plays cell 8, bottom middle. The game is a draw.'],
     ];
     const page = await pages.open('#four/');

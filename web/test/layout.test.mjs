@@ -59,7 +59,7 @@ describe('on a phone', () => {
     for (const colorScheme of ['light', 'dark']) {
       const page = await pages.open('#four/', { viewport: PHONE, isMobile: true, hasTouch: true, colorScheme });
       assert.equal(await page.getAttribute('#settingsPanel', 'open'), null, 'the settings start folded');
-      assert.match(await page.textContent('#settingsPanel summary'), /Four in a row · Human against computer · brain 4/);
+      assert.match(await page.textContent('#settingsPanel summary'), /^Settings Four in a row · Human against computer · level 5, master: alpha-beta, brain 9$/);
       // Opened by the player before the game, they fold when it starts.
       await page.tap('#settingsPanel summary');
       await choose(page, { brainsize: '2' });

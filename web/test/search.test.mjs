@@ -57,7 +57,7 @@ describe('the settings', () => {
       levels.map((level, i) => [i + 1, `${i + 1} ${level.text}`]),
     );
     assert.deepEqual((await options('search')).map(([value]) => value), pages.twoply.searches().map((s) => s.word));
-    assert.equal(await page.inputValue('#level'), '0', 'the page starts with settings of its own');
+    assert.equal(Number(await page.inputValue('#level')), pages.twoply.defaultLevel(), 'the page starts at the default level');
     for (const [index, level] of levels.entries()) {
       await choose(page, { level: String(index + 1) });
       assert.equal(await page.inputValue('#search'), level.search);
@@ -80,10 +80,10 @@ describe('the settings', () => {
   // The computer answers with each search bounded by time, and with the
   // expert, which always is; the summary says what plays.
   const cases = [
-    { search: 'expert', seconds: '0', summary: /1 s a move · Expert/ },
-    { search: 'expert', seconds: '2', summary: /2 s a move · Expert/ },
-    { search: 'alphabeta', seconds: '1', summary: /brain 4, 1 s a move · Alpha-beta/ },
-    { search: 'minimax', seconds: '1', summary: /brain 4, 1 s a move · Minimax/ },
+    { search: 'expert', seconds: '0', summary: /· expert, 1 s a move$/ },
+    { search: 'expert', seconds: '2', summary: /· expert, 2 s a move$/ },
+    { search: 'alphabeta', seconds: '1', summary: /· alpha-beta, 1 s a move$/ },
+    { search: 'minimax', seconds: '1', summary: /· minimax, 1 s a move$/ },
   ];
   for (const { search, seconds, summary } of cases) {
     test(`the computer answers with ${search} at ${seconds} s a move`, { timeout: TEST_TIMEOUT_MS }, async () => {
