@@ -531,17 +531,28 @@ function movesSentence() {
 }
 
 // The R key: first the row of the last move, then each row below it in
-// turn, and from the bottom row the top row again.
+// turn; from the bottom row it goes back to the top (a column game's
+// highest row that holds a piece).
 function readRow() {
   const match = shownMatch();
+  const cells = match.cells();
   const { height } = page.game;
   let row;
   if (page.rowRead === null) {
     row = match.lastCell() < 0 ? 1 : placeOf(match.lastCell()).row;
+  } else if (!isColumnGame()) {
+    row = (page.rowRead % height) + 1;
+  } else if (page.rowRead > 1) {
+    row = page.rowRead - 1;
   } else {
-    row = isColumnGame() ? (page.rowRead > 1 ? page.rowRead - 1 : height) : (page.rowRead % height) + 1;
+    row = 1;
+    for (let r = 1; r <= height; ++r) {
+      if (rowWords(r, cells) !== 'empty') {
+        row = r;
+      }
+    }
   }
-  announce(rowSentence(row, match.cells()));
+  announce(rowSentence(row, cells));
   return row;
 }
 
@@ -1063,13 +1074,14 @@ function quoted(hash) {
 
 // The game, record and step an address names, or what is wrong with it.
 function parseAddress(hash) {
-  const found = /^#([^/@]*)\/?([^@]*)(?:@(\d+))?$/s.exec(hash);
+  const found = /^#([^/]*)\/?(.*)$/s.exec(hash);
   const game = found ? gameOfWord(found[1]) : null;
   if (!game) {
     const words = listed(page.games.map(({ word }) => `#${word}/…`));
     return { error: `${quoted(hash)} is no address of this page: its games are ${words}.` };
   }
-  const [, , record, step] = found;
+  const stepped = /^(.*)@(\d+)$/s.exec(found[2]);
+  const [record, step] = stepped ? [stepped[1], stepped[2]] : [found[2], undefined];
   const { moveCount, noun, title } = game;
   const wrong = [...record].find((c) => !(c >= '1' && c <= String(moveCount)));
   if (wrong !== undefined) {

@@ -208,3 +208,67 @@ describe('stopping a search', () => {
     });
   }
 });
+
+describe('the analysis and the hint', () => {
+  // The bars and the move marked ★, and the hint.
+  async function analysisAndHint(page) {
+    await page.check('#showAnalysis');
+    await page.waitForSelector('#bars li');
+    await page.click('#hint');
+    await page.waitForSelector('#board .hinted');
+    await settled(page);
+    return page.evaluate(() => ({
+      note: document.getElementById('analysisNote').textContent,
+      best: [...document.querySelectorAll('#bars li.best')].map((item) => Number(item.dataset.move)),
+      hint: Number(document.querySelector('#board .hinted').dataset.move),
+      scores: [...document.querySelectorAll('#bars li .score')].map((score) => score.textContent),
+    }));
+  }
+
+  test('at the top level the analysis is the expert\'s within its time, says so, and marks the hint', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const levels = pages.twoply.levels();
+    const top = levels.length;
+    assert.equal(levels[top - 1].search, 'expert');
+    const page = await pages.open('#four/4453');
+    await choose(page, { level: String(top) });
+    const { note, best, hint } = await analysisAndHint(page);
+    assert.match(note, new RegExp(`^Expert, ${levels[top - 1].seconds} s, the search that plays\\. Each move's score from the view of the mover, Orange`));
+    assert.deepEqual(best, [hint], 'the hint is the move the analysis marks');
+    await close(page);
+  });
+
+  test("the expert's analysis says a found win in words and plies", { timeout: TEST_TIMEOUT_MS }, async () => {
+    // Orange wins at once in column 1 or 5.
+    const page = await pages.open('#four/273747');
+    await choose(page, { search: 'expert', seconds: '1' });
+    const { scores } = await analysisAndHint(page);
+    assert.equal(scores[0].replace('★ ', ''), 'win in 1');
+    assert.equal(scores[4].replace('★ ', ''), 'win in 1');
+    await close(page);
+  });
+
+  test('a time a move deepens an exact search past any brain size, and the analysis says how deep', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await pages.open('#four/4453');
+    await choose(page, { search: 'alphabeta', brainsize: '1', seconds: '1' });
+    assert.equal(await page.isDisabled('#brainsize'), true, 'the brain size plays no part');
+    const { note, best, hint } = await analysisAndHint(page);
+    const depth = Number(/^Alpha-beta, 1 s \(depth (\d+)\)/.exec(note)?.[1]);
+    assert.ok(depth > 1, `the search went deeper than brain 1: ${note}`);
+    assert.deepEqual(best, [hint]);
+    await choose(page, { seconds: '0' });
+    assert.equal(await page.isDisabled('#brainsize'), false);
+    await close(page);
+  });
+
+  test('a hint still being searched is dropped when the strength changes', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await pages.open('#four/4453');
+    await choose(page, { search: 'expert', seconds: '5' });
+    await page.click('#hint');
+    await page.waitForSelector('#hintText:text("Looking for a hint…")');
+    await choose(page, { search: 'alphabeta', seconds: '0', brainsize: '1' });
+    assert.equal(await page.textContent('#hintText'), '', 'the hint is no longer looked for');
+    await page.waitForTimeout(6000);
+    assert.equal(await page.locator('#board .hinted').count(), 0, 'no hint of the old strength appears later');
+    await close(page);
+  });
+});
