@@ -69,7 +69,8 @@ emscripten::val scoredMove(int move, long score, twoply::Verdict verdict, int pl
 // An exact search's scores, the move it plays and the depth it searched:
 // {moves: [{move, score, verdict, plies}], chosen, depth}, every score from
 // the mover's view, plies -1 (an exact search does not count them).
-emscripten::val exactScores(PageGame& match, const std::vector<long>& pairs, int depth, bool minimax) {
+emscripten::val exactScores(PageGame& match, const std::vector<long>& pairs, int depth,
+                            bool minimax) {
     emscripten::val moves = emscripten::val::array();
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const twoply::Verdict verdict = twoply::verdictOf(match.description(), pairs[i + 1]);
@@ -78,7 +79,8 @@ emscripten::val exactScores(PageGame& match, const std::vector<long>& pairs, int
     emscripten::val result = emscripten::val::object();
     result.set("moves", moves);
     // Right after the analysis the computer's move is the one it found.
-    result.set("chosen", pairs.empty() ? PageGame::kUnknownMove : match.getComputerMove(depth, minimax));
+    result.set("chosen",
+               pairs.empty() ? PageGame::kUnknownMove : match.getComputerMove(depth, minimax));
     result.set("depth", depth);
     return result;
 }
@@ -114,7 +116,8 @@ emscripten::val expertScores(PageGame& match, double seconds, emscripten::val st
     }
     emscripten::val result = emscripten::val::object();
     result.set("moves", moves);
-    result.set("chosen", analysis.chosen < 0 ? PageGame::kUnknownMove : match.numberOf(analysis.choice));
+    result.set("chosen",
+               analysis.chosen < 0 ? PageGame::kUnknownMove : match.numberOf(analysis.choice));
     return result;
 }
 
@@ -129,7 +132,8 @@ emscripten::val games() {
         emscripten::val entry = emscripten::val::object();
         entry.set("word", std::string(game.word));
         entry.set("title", std::string(game.title));
-        entry.set("shape", std::string(game.shape == twoply::MoveShape::Column ? "column" : "cell"));
+        entry.set("shape",
+                  std::string(game.shape == twoply::MoveShape::Column ? "column" : "cell"));
         entry.set("noun", std::string(game.moveNoun()));
         entry.set("width", game.width);
         entry.set("height", game.height);

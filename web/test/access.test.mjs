@@ -176,7 +176,7 @@ function contrast(a, b) {
 }
 
 describe('contrast', () => {
-  test('pieces stand out from their holes, holes from the frame, control borders from what is around them', { timeout: TEST_TIMEOUT_MS }, async () => {
+  test('pieces stand out from their holes, holes and winning rings from the frame, control borders from what is around them', { timeout: TEST_TIMEOUT_MS }, async () => {
     for (const colorScheme of ['light', 'dark']) {
       // Orange has won along the bottom row; Blue's discs stand above it.
       const page = await pages.open('#four/1122334', { colorScheme });
@@ -189,6 +189,8 @@ describe('contrast', () => {
           'a Blue diamond': look('#board .piece.p1'),
           'a winning hole': look('#board .cell.win'),
           'a winning disc': look('#board .cell.win .piece'),
+          // The ring round a winning cell, the first colour of its shadow.
+          'a winning ring': look('#board .cell.win', 'boxShadow'),
           'the frame': look('#board'),
           'the page': look('body'),
           'the settings panel': look('#settingsPanel'),
@@ -211,6 +213,8 @@ describe('contrast', () => {
         ['an Orange disc', 'an empty hole'],
         ['a Blue diamond', 'an empty hole'],
         ['a winning disc', 'a winning hole'],
+        ['a winning ring', 'the frame'],
+        ['a winning ring', 'an empty hole'],
         ['an empty hole', 'the frame'],
         ["a select's border", 'the settings panel'],
         ["a select's border", 'a select'],
