@@ -83,7 +83,8 @@ public:
     // Every legal move scored by the time-bounded search: timedMove within
     // `seconds` (> 0, no brain cap) finds the depth the move reaches, and
     // that depth's analysis (getAnalysis) scores the moves and knows the
-    // move played. The depth is left in `depth`.
+    // move played, so the whole takes the move's time and that analysis on
+    // top. The depth is left in `depth` (0 once the game is over).
     std::vector<long> getTimedAnalysis(double seconds, bool minimax, int& depth);
     // Every legal move scored by the expert within `seconds` in all
     // (twoply::analyzeByExpert), stopped as getExpertMove is.
