@@ -197,8 +197,10 @@ const page = {
   // starts.
   started: false,
   // The games ended on this page since it opened, by who won ('draw' for a
-  // draw); a game counts once, when its last move is played.
+  // draw); a game counts when its last move is played, and no longer once
+  // that move is taken back. counted: { record, who } of the last one.
   tally: new Map(),
+  counted: null,
   // The row the R key read last, or null once another key was pressed.
   rowRead: null,
 };
@@ -884,6 +886,15 @@ function countResult() {
     who = settings().mode === 'hvc' ? (isComputer(result) ? 'computer' : 'you') : sideName(result);
   }
   page.tally.set(who, (page.tally.get(who) ?? 0) + 1);
+  page.counted = { record: page.match.record(), who };
+}
+
+function uncountResult() {
+  const { counted, tally } = page;
+  if (counted && counted.record === page.match.record()) {
+    tally.set(counted.who, tally.get(counted.who) - 1);
+    page.counted = null;
+  }
 }
 
 function settingsSummary() {
@@ -1360,6 +1371,7 @@ function undo() {
   }
   playerActed();
   landNow();
+  uncountResult();
   const taken = [];
   let side;
   do {

@@ -88,6 +88,14 @@ describe('the end of a game', () => {
       assert.equal(await page.isVisible('#again'), true);
       assert.equal(await page.isVisible('#rematch'), true);
       assert.equal(await page.textContent('#tally'), 'Games this visit: you 1 · draws 0');
+      // Taken back and won again, the game still counts once.
+      await page.click('#undo');
+      await settled(page);
+      await page.keyboard.press('4');
+      await page.waitForSelector('body[data-state="over"]');
+      await settled(page);
+      await landed(page);
+      assert.equal(await page.textContent('#tally'), 'Games this visit: you 1 · draws 0', 'an undone end counts no more');
       await page.screenshot({ path: screenshotPath(`four-over-${viewport.width}`) });
       // A rematch changes the sides: the computer now moves first.
       await page.click('#rematch');
