@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ const std::vector<std::string>& builtinTicTacToeOpenings();
 
 // The built-in openings of a game: one of the two lists above.
 const std::vector<std::string>& builtinOpenings(GameKind kind);
+
+// The largest openings file read: far more openings than a match can play.
+const std::size_t kMostOpeningsBytes = std::size_t{16} << 20;
 
 // Reads an openings file of the game `kind`: one record a line, blanks
 // around it ignored; blank lines and lines starting with '#' are skipped.
