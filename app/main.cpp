@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ bool isDumbTerminal() {
 //    settings they restore are the shell's.
 // 3. On a terminal: the keyboard held during searches, and the line editor
 //    when the output is the terminal too.
-// 4. Run; a signal held between waits ends the program by that signal.
+// 4. Run (a failed allocation ends it with one line); a signal held between waits ends the program
+// by that signal.
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     FileOutput output(STDOUT_FILENO);
@@ -64,7 +66,15 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int exitCode = runTwoply(args, std::cin, out, std::cerr, terminal);
+    int exitCode = kOutOfMemoryExit;
+    try {
+        exitCode = runTwoply(args, std::cin, out, std::cerr, terminal);
+    } catch (const std::bad_alloc&) {
+        // Nothing more is allocated: one line, and the exit code says why.
+        static const char kLine[] = "twoply: out of memory\n";
+        const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        static_cast<void>(written);
+    }
     editor.reset();
     keyboard.reset();
     watcher.endByHeldSignal();

@@ -613,12 +613,11 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
                            options.players[1].makeMover});
     const std::string& nameA = options.players[0].name;
     const std::string& nameB = options.players[1].name;
-    out << headerOf(options, static_cast<int>(games.size()), known) << std::flush;
-
     Interruptions* interruptions = terminal.interruptions;
     if (interruptions != nullptr) {
         interruptions->endOnSecondSignal();
     }
+    out << headerOf(options, static_cast<int>(games.size()), known) << std::flush;
     ProgressLine progress(out, terminal.outputIsTerminal);
     std::string fileFault;
     int stopSignal = 0;

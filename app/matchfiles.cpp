@@ -38,8 +38,7 @@ bool RecordsFile::open(const std::string& name, bool append, const std::string& 
                        std::string& error) {
     path = name;
     errno = 0;
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
-                0644);
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
     if (fd < 0) {
         return failed(error);
     }

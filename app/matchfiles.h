@@ -21,8 +21,7 @@ public:
     // Truncates the file and writes `header`, or with `append` adds to what
     // it holds (writing `header` only when it is empty). False, with
     // "PATH: cannot be written (why)" in `error`, on a fault.
-    bool open(const std::string& path, bool append, const std::string& header,
-              std::string& error);
+    bool open(const std::string& path, bool append, const std::string& header, std::string& error);
     bool isOpen() const { return fd >= 0; }
     bool write(const std::string& text, std::string& error);
     bool close(std::string& error);

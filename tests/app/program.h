@@ -23,6 +23,11 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::string& i
 // spawned program counts its parent's until it starts).
 ProgramRun runProgramOnFile(const std::vector<std::string>& args, const std::string& inputPath);
 
+// The same with the program's address space limited to `bytes`
+// (RLIMIT_AS, set in the child before it starts), to see how it meets a
+// failed allocation.
+ProgramRun runProgramLimited(const std::vector<std::string>& args, std::size_t bytes);
+
 // How the program names itself at the head of the commands it prints when
 // started by its path: that path, quoted for the shell. (Under valgrind a
 // program's argv[0] is always its path, so the tests start it by that.)
