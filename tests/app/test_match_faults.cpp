@@ -111,8 +111,7 @@ Ran runMatch(const std::vector<std::string>& args, Interruptions* interruptions 
     return ran;
 }
 
-std::vector<std::string> with(std::vector<std::string> args,
-                              const std::vector<std::string>& more) {
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -148,8 +147,8 @@ TEST(MatchFaults, AStoppedMatchResumesToTheWholeRun) {
         SCOPED_TRACE(c.match[1]);
         ScratchFile whole("whole.json");
         ScratchFile wholeRecords("whole.txt");
-        const Ran once = runMatch(with(c.match, {"--json", whole.path, "--records",
-                                                 wholeRecords.path}));
+        const Ran once =
+            runMatch(with(c.match, {"--json", whole.path, "--records", wholeRecords.path}));
         ASSERT_EQ(once.exitCode, kFinishedExit) << once.err;
 
         ScratchFile part("part.json");
@@ -187,7 +186,7 @@ TEST(MatchFaults, AStoppedMatchResumesToTheWholeRun) {
 // the games under way (not counted), writes valid files and ends by the
 // signal; a second signal ends it at once, without the report.
 TEST(MatchFaults, ASignalStopsTheRealProgram) {
-    const std::vector<std::string> slow = {"match",   "four", "alphabeta:14", "alphabeta:14",
+    const std::vector<std::string> slow = {"match",   "four", "alphabeta:14",  "alphabeta:14",
                                            "--games", "2",    "--concurrency", "2"};
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
@@ -199,8 +198,7 @@ TEST(MatchFaults, ASignalStopsTheRealProgram) {
         run.sendSignal(signal);
         run.finish();
         EXPECT_EQ(run.endSignal, signal) << run.shown();
-        EXPECT_NE(run.shown().find("Stopped after 0 of 2 games"), std::string::npos)
-            << run.shown();
+        EXPECT_NE(run.shown().find("Stopped after 0 of 2 games"), std::string::npos) << run.shown();
         EXPECT_NE(run.shown().find("2 games under way were abandoned and not counted."),
                   std::string::npos)
             << run.shown();
@@ -225,8 +223,8 @@ TEST(MatchFaults, ASignalStopsTheRealProgram) {
 // or a partial one, never a truncated one), and resuming it gives the whole
 // run's report and file, wherever the kill came.
 TEST(MatchFaults, AKilledMatchResumes) {
-    const std::vector<std::string> match = {"match",   "four", "alphabeta:4", "alphabeta:3",
-                                            "--games", "60"};
+    const std::vector<std::string> match = {"match",       "four",    "alphabeta:4",
+                                            "alphabeta:3", "--games", "60"};
     ScratchFile whole("killed_whole.json");
     const ProgramRun once = runProgram(with(match, {"--json", whole.path}));
     ASSERT_EQ(once.exitCode, 0) << once.err;
@@ -262,20 +260,20 @@ TEST(MatchFaults, TheSprtVerdictIsTheWholeRunsEverywhere) {
     EXPECT_EQ(verdict[0], "Score of alphabeta:4 vs alphabeta:1: 9 - 1 - 0  [0.900] 10");
     for (const char* threads : {"3", "8"}) {
         SCOPED_TRACE(std::string(threads) + " threads");
-        const ProgramRun parallel = runProgram(with(match, {"--sprt", sprt, "--concurrency", threads}));
+        const ProgramRun parallel =
+            runProgram(with(match, {"--sprt", sprt, "--concurrency", threads}));
         ASSERT_EQ(parallel.exitCode, 0) << parallel.err;
         const std::vector<std::string> lines = verdictOf(parallel.out);
         ASSERT_GE(lines.size(), verdict.size()) << parallel.out;
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + verdict.size()),
-                  verdict);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + verdict.size()), verdict);
     }
 
     ScratchFile part1("sprt1.json");
     ScratchFile part2("sprt2.json");
     for (const ScratchFile* part : {&part1, &part2}) {
-        const ProgramRun shard = runProgram(with(
-            match, {"--games", "40", "--shard", part == &part1 ? "1/2" : "2/2", "--json",
-                    part->path}));
+        const ProgramRun shard =
+            runProgram(with(match, {"--games", "40", "--shard", part == &part1 ? "1/2" : "2/2",
+                                    "--json", part->path}));
         ASSERT_EQ(shard.exitCode, 0) << shard.err;
     }
     const ProgramRun merged =
@@ -399,8 +397,7 @@ TEST(MatchFaults, TextFromOutsideIsEscaped) {
     ScratchFile book("book.txt", "44\033[31m\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"match", "alphabeta:1", "alphabeta:2", "--openings", evil},
-          std::vector<std::string>{"match", "alphabeta:1", "alphabeta:2", "--openings",
-                                   book.path},
+          std::vector<std::string>{"match", "alphabeta:1", "alphabeta:2", "--openings", book.path},
           std::vector<std::string>{"match", "--merge", evil}}) {
         SCOPED_TRACE(args.back());
         const ProgramRun run = runProgram(args);
@@ -419,9 +416,12 @@ TEST(MatchFaults, PlayerNamesAndTables) {
         std::size_t tableMiB;
     };
     const Case cases[] = {
-        {"time:1.0000001", "time:1.0000001", 0},  {"time:1", "time:1", 0},
-        {"expert:1,hash=16", "expert:1,hash=16", 16}, {"expert:1,hash=64", "expert:1", 64},
-        {"expert:0.5", "expert:0.5", 64},         {"expert:2,hash=0", "expert:2,hash=0", 0},
+        {"time:1.0000001", "time:1.0000001", 0},
+        {"time:1", "time:1", 0},
+        {"expert:1,hash=16", "expert:1,hash=16", 16},
+        {"expert:1,hash=64", "expert:1", 64},
+        {"expert:0.5", "expert:0.5", 64},
+        {"expert:2,hash=0", "expert:2,hash=0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -443,7 +443,8 @@ TEST(MatchFaults, PlayerNamesAndTables) {
     // Far more than any machine: refused at once, whatever the limit.
     const Ran tables = runMatch({"expert:1,hash=65536", "expert:1", "--concurrency", "256"});
     EXPECT_EQ(tables.exitCode, kUsageExit);
-    EXPECT_NE(sentenceOf(tables.err).find("200 games at once need 13120000 MiB for the expert players' tables"),
+    EXPECT_NE(sentenceOf(tables.err)
+                  .find("200 games at once need 13120000 MiB for the expert players' tables"),
               std::string::npos)
         << tables.err;
 
@@ -454,8 +455,9 @@ TEST(MatchFaults, PlayerNamesAndTables) {
               std::string::npos)
         << same.out;
     const Ran cycled = runMatch({"tictactoe", "alphabeta:2", "alphabeta:1", "--games", "8"});
-    EXPECT_NE(sentenceOf(cycled.out).find("Both players have no clock: the games after the first "
-                                          "6 repeat earlier ones move for move."),
+    EXPECT_NE(sentenceOf(cycled.out)
+                  .find("Both players have no clock: the games after the first "
+                        "6 repeat earlier ones move for move."),
               std::string::npos)
         << cycled.out;
 }
