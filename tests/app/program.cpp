@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -97,7 +98,8 @@ ProgramRun runProgramOnFile(const std::vector<std::string>& args, const std::str
     return run;
 }
 
-ProgramRun runProgramLimited(const std::vector<std::string>& args, std::size_t bytes) {
+ProgramRun runProgramLimited(const std::vector<std::string>& args, int resource,
+                             std::size_t bytes) {
     Scratch scratch;
     std::vector<std::string> words{TWOPLY_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
@@ -117,7 +119,8 @@ ProgramRun runProgramLimited(const std::vector<std::string>& args, std::size_t b
         dup2(output, STDOUT_FILENO);
         dup2(error, STDERR_FILENO);
         const struct rlimit limit = {bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
+        setrlimit(static_cast<__rlimit_resource_t>(resource), &limit);
+        signal(SIGXFSZ, SIG_IGN);
         execv(TWOPLY_PROGRAM, argv.data());
         _exit(127);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -343,6 +344,20 @@ TEST(MatchFaults, OutputFilesAreCheckedFirst) {
     }
     EXPECT_EQ(other.read(), otherText);
     EXPECT_EQ(stranger.read(), "my notes\n");
+
+    // A write that fails during the match (here, past a file-size limit)
+    // stops it as a signal would: the report so far, the fault, exit 2.
+    ScratchFile records("full.txt");
+    ScratchFile results("full.json");
+    const ProgramRun full = runProgramLimited(
+        {"match", "alphabeta:3", "alphabeta:2", "--records", records.path, "--json", results.path},
+        RLIMIT_FSIZE, 2000);
+    EXPECT_EQ(full.exitCode, kUsageExit) << full.err;
+    EXPECT_EQ(full.err, "twoply match: " + records.path + ": cannot be written (File too large)\n");
+    EXPECT_NE(full.out.find(", as a file cannot be written"), std::string::npos) << full.out;
+    const std::size_t stoppedAt = full.out.find("Stopped after ");
+    ASSERT_NE(stoppedAt, std::string::npos) << full.out;
+    EXPECT_LT(std::stoi(full.out.substr(stoppedAt + 14)), 200) << full.out;
 }
 
 // Files read have a cap, and a failed allocation anywhere is one line and
@@ -369,7 +384,7 @@ TEST(MatchFaults, FilesAndTablesWithinTheMemoryThereIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        const ProgramRun run = runProgramLimited(c.args, kLimit);
+        const ProgramRun run = runProgramLimited(c.args, RLIMIT_AS, kLimit);
         EXPECT_EQ(run.exitCode, kUsageExit) << run.err;
         EXPECT_EQ(sentenceOf(run.err).rfind("twoply match: " + c.error, 0), 0u) << run.err;
         EXPECT_EQ(lineCount(sentenceOf(run.err)), 1) << run.err;
@@ -385,7 +400,8 @@ TEST(MatchFaults, FilesAndTablesWithinTheMemoryThereIs) {
                ", \"winner\": \"A\"}";
     }
     ScratchFile large("large.json", big + "]}\n");
-    const ProgramRun huge = runProgramLimited({"match", "--merge", large.path}, 150u << 20);
+    const ProgramRun huge =
+        runProgramLimited({"match", "--merge", large.path}, RLIMIT_AS, 150u << 20);
     EXPECT_EQ(huge.exitCode, kOutOfMemoryExit) << huge.err;
     EXPECT_EQ(linesOf(huge.err).back(), "twoply match: out of memory") << huge.err;
 }
