@@ -82,16 +82,19 @@ twoply::MatchResults resultsIn(const std::string& path) {
     return results;
 }
 
-// A signal that the match finds at its poll number `firing` (from 1).
+// A signal that comes once the match's progress line has shown `games`
+// games done: the match finds it at its next poll.
 class ScriptedStop : public Interruptions {
 public:
-    explicit ScriptedStop(int firing) : firing(firing) {}
+    ScriptedStop(const std::ostringstream& out, int games)
+        : out(out), shown("\r" + std::to_string(games) + " of ") {}
     bool beginWait(const std::string&, ActivityIndicator*) override { return true; }
     void endWait() override {}
-    int heldSignal() override { return ++polls >= firing ? SIGINT : 0; }
+    int heldSignal() override { return out.str().find(shown) != std::string::npos ? SIGINT : 0; }
 
-    int firing;
-    int polls = 0;
+private:
+    const std::ostringstream& out;
+    std::string shown;
 };
 
 struct Ran {
@@ -100,11 +103,15 @@ struct Ran {
     std::string err;
 };
 
-Ran runMatch(const std::vector<std::string>& args, Interruptions* interruptions = nullptr) {
-    Terminal terminal;
-    terminal.interruptions = interruptions;
+// Runs the command in-process; with `stopAfter`, on a terminal that a
+// signal stops once that many games are done.
+Ran runMatch(const std::vector<std::string>& args, int stopAfter = 0) {
     std::ostringstream out;
     std::ostringstream err;
+    ScriptedStop stop(out, stopAfter);
+    Terminal terminal;
+    terminal.interruptions = stopAfter > 0 ? &stop : nullptr;
+    terminal.outputIsTerminal = stopAfter > 0;
     Ran ran;
     ran.exitCode = runMatchCommand(args, out, err, terminal);
     ran.out = out.str();
@@ -154,10 +161,9 @@ TEST(MatchFaults, AStoppedMatchResumesToTheWholeRun) {
 
         ScratchFile part("part.json");
         ScratchFile records("part.txt");
-        ScriptedStop stop(4);
         const std::vector<std::string> args =
             with(c.match, {"--json", part.path, "--records", records.path});
-        const Ran stopped = runMatch(args, &stop);
+        const Ran stopped = runMatch(args, 3);
         ASSERT_EQ(stopped.exitCode, kFinishedExit) << stopped.err;
         const int kept = static_cast<int>(resultsIn(part.path).results.size());
         EXPECT_GE(kept, 3);
