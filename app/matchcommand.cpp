@@ -268,7 +268,8 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
     CLI::Option* shard =
         app.add_option("--shard", shardText, "Play only part I of N of the match's games")
             ->type_name("I/N");
-    app.add_option("--json", parsed.json, "Write the results to FILE, for --merge")
+    app.add_option("--json", parsed.json,
+                   "Write the results to FILE as games finish, for --merge and\n--resume")
         ->type_name("FILE");
     app.add_option("--records", parsed.records, "Write each game to FILE, one line a game")
         ->type_name("FILE");

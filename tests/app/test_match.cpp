@@ -306,9 +306,10 @@ TEST(MatchOptions, HelpNamesThePlayersAndTheOptions) {
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* named : {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS",
-                              "--games", "--openings", "--concurrency", "--seed", "--sprt",
-                              "--shard", "--json", "--records", "--merge"}) {
+    for (const char* named :
+         {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS", "--games",
+          "--openings", "--concurrency", "--seed", "--sprt", "--shard", "--json", "--records",
+          "--merge", "--resume", "hash=MIB", "130 for Ctrl-C"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
     EXPECT_LE(widestLine(help.out), kLineWidth) << help.out;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,12 +24,13 @@
 
 namespace {
 
-// A file in the tests' scratch folder, removed (with a results file's
-// temporary) when the test ends.
+// A file in the tests' scratch folder, named by this process so that runs
+// side by side do not meet, removed (with a results file's temporary) when
+// the test ends.
 class ScratchFile {
 public:
     explicit ScratchFile(const std::string& name, const std::string& text = "")
-        : path(testing::TempDir() + "twoply_faults_" + name) {
+        : path(testing::TempDir() + "twoply_faults_" + std::to_string(getpid()) + "_" + name) {
         std::remove(path.c_str());
         if (!text.empty()) {
             std::ofstream(path, std::ios::binary) << text;
@@ -321,7 +323,9 @@ TEST(MatchFaults, OutputFilesAreCheckedFirst) {
                   .exitCode,
               0);
     const std::string otherText = other.read();
-    const std::string folder = testing::TempDir();
+    // The same file by another spelling.
+    const std::string sharedAgain = testing::TempDir() + "/./" +
+                                    shared.path.substr(shared.path.rfind('/') + 1);
     struct Case {
         std::vector<std::string> args;
         std::string error;  // after "twoply match: "
@@ -330,8 +334,8 @@ TEST(MatchFaults, OutputFilesAreCheckedFirst) {
         {{"--records", "/dev/full"}, "/dev/full: cannot be written (No space left on device)"},
         {{"--json", shared.path, "--records", shared.path},
          "--records and --json name the same file, " + shared.path},
-        {{"--json", shared.path, "--records", folder + "/./twoply_faults_shared.out"},
-         "--records and --json name the same file, " + folder + "/./twoply_faults_shared.out"},
+        {{"--json", shared.path, "--records", sharedAgain},
+         "--records and --json name the same file, " + sharedAgain},
         {{"--json", other.path},
          other.path +
              ": holds the results of another match (its players differ); remove it or name "
