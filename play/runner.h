@@ -30,8 +30,9 @@ namespace twoply {
 // before it are known. The test therefore decides at the same game, on the
 // same results, for every concurrency. Once it decides, no game is started;
 // games that were under way then, or had finished ahead of the deciding
-// one, are kept (handed on and returned) but left out of the tally, and
-// counted in MatchRun::pastDecision.
+// one (threads go on while a game before it is still played), are kept
+// (handed on and returned) but left out of the tally, and counted in
+// MatchRun::pastDecision.
 //
 // Stopping: when stopRequested answers true (asked after each game and at
 // least every tenth of a second), no game is started; the games under way

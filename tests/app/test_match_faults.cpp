@@ -324,8 +324,8 @@ TEST(MatchFaults, OutputFilesAreCheckedFirst) {
               0);
     const std::string otherText = other.read();
     // The same file by another spelling.
-    const std::string sharedAgain = testing::TempDir() + "/./" +
-                                    shared.path.substr(shared.path.rfind('/') + 1);
+    const std::string sharedAgain =
+        testing::TempDir() + "/./" + shared.path.substr(shared.path.rfind('/') + 1);
     struct Case {
         std::vector<std::string> args;
         std::string error;  // after "twoply match: "

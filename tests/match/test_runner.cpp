@@ -129,8 +129,12 @@ TEST(Runner, SprtStopsTheRun) {
         EXPECT_EQ(run.tally.games(), deciding);
         EXPECT_EQ(run.sprtGames, deciding);
         EXPECT_EQ(run.pastDecision, played - deciding);
+        // Threads go on past a game still under way, so more games than
+        // threads may finish past the decision: never counted.
         EXPECT_GE(played, deciding);
-        EXPECT_LT(played, deciding + threads);
+        if (threads == 1) {
+            EXPECT_EQ(played, deciding);
+        }
     }
 }
 
@@ -239,8 +243,10 @@ TEST(Runner, AStopRequestEndsTheRunWithWhatFinished) {
             runMatch(wholeSchedule({50, 100, {}}), slow, settings, callbacks, steadySeconds);
         EXPECT_TRUE(run.stopped);
         EXPECT_EQ(run.abandoned, 0);
+        // Seen after a batch of at most one game a thread, with at most one
+        // a thread under way then.
         EXPECT_GE(run.tally.games(), 5);
-        EXPECT_LT(run.tally.games(), 5 + threads);
+        EXPECT_LE(run.tally.games(), 4 + 2 * threads);
         EXPECT_EQ(indicesOf(run.games), handedOn);
         EXPECT_EQ(static_cast<int>(run.games.size()), run.tally.games());
     }
