@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "app/matchfiles.h"
 #include "app/text.h"
@@ -664,6 +665,14 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
         progress.erase();
         err << kProgram << ": out of memory: a game could not be played\n";
         return kOutOfMemoryExit;
+    } catch (const std::system_error& failure) {
+        // No thread at all could be made for the games, for want of memory.
+        progress.erase();
+        const bool memory = failure.code() == std::errc::resource_unavailable_try_again ||
+                            failure.code() == std::errc::not_enough_memory;
+        err << kProgram << (memory ? ": out of memory: " : ": a game failed: ")
+            << escaped(failure.what()) << "\n";
+        return memory ? kOutOfMemoryExit : kInternalExit;
     } catch (const std::exception& failure) {
         progress.erase();
         err << kProgram << ": a game failed: " << escaped(failure.what()) << "\n";
