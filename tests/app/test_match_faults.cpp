@@ -197,7 +197,7 @@ TEST(MatchFaults, AStoppedMatchResumesToTheWholeRun) {
 TEST(MatchFaults, ASignalStopsTheRealProgram) {
     const std::vector<std::string> slow = {"match",   "four", "alphabeta:14",  "alphabeta:14",
                                            "--games", "2",    "--concurrency", "2"};
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
         ScratchFile results("signalled.json");
         ScratchFile records("signalled.txt");
