@@ -7,11 +7,15 @@
 #include "app/options.h"
 #include "expert/expert.h"
 #include "play/clock.h"
+#include "play/matchstats.h"
 #include "play/search.h"
 
 using twoply::SearchKind;
 
 namespace {
+
+// The largest table an expert player may ask for, in MiB.
+const std::size_t kMostTableMiB = 65536;
 
 // Reads the whole of `text` as a brain size in 1..kMaxBrain.
 bool readBrain(const std::string& text, int& brain) {
@@ -42,6 +46,7 @@ bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& e
         return false;
     }
     player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(brain);
+    player.deterministic = true;
     player.makeMover = [brain] {
         return twoply::fixedDepthMover(search, brain, twoply::steadySeconds);
     };
@@ -55,7 +60,7 @@ bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& 
                 secondsArgument(kMostMoveSeconds);
         return false;
     }
-    player.name = "time:" + secondsArgument(seconds);
+    player.name = "time:" + twoply::shortestNumber(seconds);
     const twoply::TimeBudget budget{seconds, 0};
     player.makeMover = [budget] {
         return twoply::timedMover(SearchKind::AlphaBeta, budget, twoply::steadySeconds);
@@ -63,20 +68,43 @@ bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& 
     return true;
 }
 
+// Reads the whole of `text` as a table size in MiB, 0 to kMostTableMiB.
+bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
+    const std::size_t kMostDigits = 5;
+    if (text.empty() || text.size() > kMostDigits ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    mebibytes = static_cast<std::size_t>(std::stoul(text));
+    return mebibytes <= kMostTableMiB;
+}
+
 // Every game gets a searcher of its own, with a table of the size the
-// terminal's expert has: at --concurrency N that is 2N tables at once (at
-// 6 games, 768 MiB in all).
+// terminal's expert has unless hash= sets another: at --concurrency N that
+// is 2N tables at once (at 6 games, 768 MiB in all).
 bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& error) {
+    const std::string kHash = ",hash=";
+    const std::size_t comma = argument.find(',');
     twoply::expert::Limits limits;
-    if (!readMoveSeconds(argument, limits.seconds)) {
+    std::size_t mebibytes = twoply::expert::Searcher::kDefaultTableMiB;
+    if (!readMoveSeconds(argument.substr(0, comma), limits.seconds)) {
         error = "the time must be a number of seconds above 0, at most " +
                 secondsArgument(kMostMoveSeconds);
         return false;
     }
-    player.name = "expert:" + secondsArgument(limits.seconds);
-    player.makeMover = [limits] {
-        return twoply::expertMover(limits, twoply::expert::Searcher::kDefaultTableMiB);
-    };
+    if (comma != std::string::npos &&
+        (argument.compare(comma, kHash.size(), kHash) != 0 ||
+         !readTableMiB(argument.substr(comma + kHash.size()), mebibytes))) {
+        error = "after the time comes only ,hash=MIB, the table's size in MiB from 0 to " +
+                std::to_string(kMostTableMiB);
+        return false;
+    }
+    player.name = "expert:" + twoply::shortestNumber(limits.seconds);
+    if (mebibytes != twoply::expert::Searcher::kDefaultTableMiB) {
+        player.name += kHash + std::to_string(mebibytes);
+    }
+    player.tableMiB = mebibytes;
+    player.makeMover = [limits, mebibytes] { return twoply::expertMover(limits, mebibytes); };
     return true;
 }
 
@@ -108,7 +136,11 @@ const std::vector<PlayerKind>& playerKinds() {
          fixedDepth<SearchKind::Minimax>},
         {"time", "SECONDS", "alpha-beta, one brain size deeper while SECONDS a move allow",
          timeBounded},
-        {"expert", "SECONDS", "the expert search, as deep as SECONDS a move allow", expertTimed},
+        {"expert", "SECONDS",
+         "the expert search, as deep as SECONDS a move allow; with\n" + std::string(20, ' ') +
+             ",hash=MIB its table's size (default " +
+             std::to_string(twoply::expert::Searcher::kDefaultTableMiB) + ")",
+         expertTimed},
         {"engine", "COMMAND", "an outside UCI engine, started without a shell (docs/uci.md)",
          outsideEngine},
     };

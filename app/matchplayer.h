@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "play/gameloop.h"
@@ -9,7 +10,8 @@
 //   alphabeta:BRAIN   alpha-beta (getMove) at a fixed brain size
 //   minimax:BRAIN     minimax at a fixed brain size
 //   time:SECONDS      the time-bounded move over alpha-beta (play/timedmove.h)
-//   expert:SECONDS    the expert search at a time a move (play/expertsearch.h)
+//   expert:SECONDS    the expert search at a time a move (play/expertsearch.h);
+//                     expert:SECONDS,hash=MIB sets its table's size
 //   engine:COMMAND    an outside UCI engine, a process a game (app/engineplayer.h)
 //
 // One table in matchplayer.cpp holds the kinds, so that a new kind of
@@ -20,8 +22,14 @@
 // factory keeps no state that it changes, so the runner's threads may call
 // it at once.
 struct MatchPlayer {
-    std::string name;  // in its one spelling: "alphabeta:6", "time:0.5"
+    // In its one spelling, every number as exactly as it was read:
+    // "alphabeta:6", "time:0.5", "expert:1,hash=16".
+    std::string name;
     twoply::MoverFactory makeMover;
+    // Whether its moves depend on the position alone (no clock): two games
+    // between deterministic players from the same opening are the same game.
+    bool deterministic = false;
+    std::size_t tableMiB = 0;  // the memory each of its games holds for a table
 };
 
 // Reads one player. On a fault returns false, leaves `player` alone, and

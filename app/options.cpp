@@ -27,6 +27,9 @@ namespace {
 
 // A first move that takes longer than this gets a note before the game.
 const double kLongSearchSeconds = 3;
+// The longest name a player may have: the board's lines stay within 80
+// columns with two of them, and a name is never cut.
+const std::size_t kMostNameLength = 24;
 
 // What a move number names in each game: "four: a column 1..7; tictactoe:
 // a cell 1..9, row by row from the top left; ...".
@@ -427,8 +430,16 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         return outcome;
     }
     for (int side = 0; side < 2; ++side) {
-        parsed.name[side] = parsed.name[side].empty() ? defaultName(parsed.computer, side)
-                                                      : printable(parsed.name[side]);
+        if (parsed.name[side].size() > kMostNameLength) {
+            err << usageLine("--name" + std::to_string(side + 1) + ": a name has at most " +
+                             std::to_string(kMostNameLength) + " characters, not " +
+                             std::to_string(parsed.name[side].size()));
+            outcome.exitCode = kUsageExit;
+            return outcome;
+        }
+        parsed.name[side] = parsed.name[side].empty()
+                                ? defaultName(parsed.computer, side)
+                                : printable(parsed.name[side], kMostNameLength);
     }
     options = parsed;
     outcome.run = true;

@@ -23,6 +23,13 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::string& i
 // spawned program counts its parent's until it starts).
 ProgramRun runProgramOnFile(const std::vector<std::string>& args, const std::string& inputPath);
 
+// The same with one of the program's resources limited to `bytes`, set in
+// the child before it starts: RLIMIT_AS, to see how it meets a failed
+// allocation, or RLIMIT_FSIZE, a write that fails as on a full disk
+// (SIGXFSZ is then ignored, so that the write fails rather than the
+// program ending).
+ProgramRun runProgramLimited(const std::vector<std::string>& args, int resource, std::size_t bytes);
+
 // How the program names itself at the head of the commands it prints when
 // started by its path: that path, quoted for the shell. (Under valgrind a
 // program's argv[0] is always its path, so the tests start it by that.)

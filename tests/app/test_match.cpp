@@ -2,6 +2,7 @@
 // matches through the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,6 +74,16 @@ std::vector<std::string> linesOf(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// The report a match prints after its header: the lines from "Score of" on.
+std::vector<std::string> reportOf(const std::string& out) {
+    const std::vector<std::string> lines = linesOf(out);
+    auto first = lines.begin();
+    while (first != lines.end() && first->rfind("Score of ", 0) != 0) {
+        ++first;
+    }
+    return std::vector<std::string>(first, lines.end());
 }
 
 std::vector<std::string> fieldsOf(const std::string& line) {
@@ -297,9 +308,10 @@ TEST(MatchOptions, HelpNamesThePlayersAndTheOptions) {
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* named : {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS",
-                              "--games", "--openings", "--concurrency", "--seed", "--sprt",
-                              "--shard", "--json", "--records", "--merge"}) {
+    for (const char* named :
+         {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS", "--games",
+          "--openings", "--concurrency", "--seed", "--sprt", "--shard", "--json", "--records",
+          "--merge", "--resume", "hash=MIB", "130 for Ctrl-C"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
     EXPECT_LE(widestLine(help.out), kLineWidth) << help.out;
@@ -323,12 +335,16 @@ TEST(MatchCommand, ProgressOnlyOnATerminal) {
         const std::string text = out.str();
         const std::size_t report = text.find("Score of alphabeta:9 vs alphabeta:1: ");
         ASSERT_NE(report, std::string::npos) << text;
+        const std::string header =
+            "alphabeta:9 vs alphabeta:1, tic-tac-toe, 6 games: 3 built-in openings in their\n"
+            "  order, each twice, A first then B.\n";
+        EXPECT_EQ(text.rfind(header, 0), 0u) << text;
         if (shown) {
-            EXPECT_EQ(text.rfind("\r1 of 6 games, score ", 0), 0u) << text;
+            EXPECT_EQ(text.find("\r1 of 6 games, score "), header.size()) << text;
             EXPECT_NE(text.find("\r6 of 6 games, score "), std::string::npos) << text;
             EXPECT_EQ(text[report - 1], '\r') << "the progress line is erased first";
         } else {
-            EXPECT_EQ(report, 0u);
+            EXPECT_EQ(report, header.size());
             EXPECT_EQ(text.find('\r'), std::string::npos);
         }
     }
@@ -347,7 +363,7 @@ TEST(MatchCommand, ReportRecordsAndMergedShards) {
     const ProgramRun run = runProgram(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> report = linesOf(run.out);
+    const std::vector<std::string> report = reportOf(run.out);
     ASSERT_EQ(report.size(), 5u) << run.out;
     EXPECT_EQ(report[0], "Score of alphabeta:3 vs alphabeta:2: 3 - 5 - 0  [0.375] 8");
     EXPECT_EQ(report[1], "Elo difference: -88.7 +/- 355.1, LOS: 24.0 %, DrawRatio: 0.0 %");
@@ -442,12 +458,14 @@ TEST(MatchCommand, TheExpertPlaysByItsTime) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramRun run = runProgram(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> report = linesOf(run.out);
-        ASSERT_EQ(report.size(), 5u) << run.out;
+        const std::vector<std::string> report = reportOf(run.out);
+        ASSERT_GE(report.size(), 5u) << run.out;
         EXPECT_EQ(report[0], c.score);
-        const std::string& expert = report[c.args[1].rfind("expert:", 0) == 0 ? 2 : 3];
-        EXPECT_EQ(expert.rfind(c.moves, 0), 0u) << expert;
-        EXPECT_NE(expert.find(" s at most, median depth "), std::string::npos) << expert;
+        const auto expert =
+            std::find_if(report.begin(), report.end(),
+                         [&c](const std::string& line) { return line.rfind(c.moves, 0) == 0; });
+        ASSERT_NE(expert, report.end()) << run.out;
+        EXPECT_NE(expert->find(" s at most, median depth "), std::string::npos) << *expert;
     }
 }
 
@@ -457,12 +475,14 @@ TEST(MatchCommand, TheSprtStopsAOneSidedMatch) {
     const ProgramRun run =
         runProgram({"match", "alphabeta:4", "alphabeta:1", "--sprt", "elo0=0,elo1=200"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> report = linesOf(run.out);
-    ASSERT_EQ(report.size(), 6u) << run.out;
+    const std::vector<std::string> report = reportOf(run.out);
+    ASSERT_EQ(report.size(), 7u) << run.out;
     EXPECT_EQ(report[0], "Score of alphabeta:4 vs alphabeta:1: 9 - 1 - 0  [0.900] 10");
-    EXPECT_EQ(report[2], "SPRT: llr 3.03 (-2.94, 2.94), elo0 0, elo1 200: H1 accepted");
-    EXPECT_EQ(report[5].rfind("Played 10 of 200 games in ", 0), 0u) << report[5];
-    EXPECT_NE(report[5].find(", stopped by the SPRT"), std::string::npos) << report[5];
+    EXPECT_EQ(report[2],
+              "Too few games to bound the error: its 95% interval reaches a score of 0 or 1");
+    EXPECT_EQ(report[3], "SPRT: llr 3.03 (-2.94, 2.94), elo0 0, elo1 200: H1 accepted");
+    EXPECT_EQ(report[6].rfind("Played 10 of 200 games in ", 0), 0u) << report[6];
+    EXPECT_NE(report[6].find(", stopped by the SPRT"), std::string::npos) << report[6];
 }
 
 // Through the real program too, bad input is one line and exit code 2, and
