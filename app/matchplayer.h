@@ -23,9 +23,11 @@ struct MatchPlayer {
     twoply::MoverFactory makeMover;
 };
 
-// Reads one player. On a fault returns false, leaves `player` alone, and
-// sets `error` to one line naming the player and what is wrong with it.
-bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error);
+// Reads one player of a match of `game`. On a fault returns false, leaves
+// `player` alone, and sets `error` to one line naming the player and what is
+// wrong with it.
+bool parseMatchPlayer(const std::string& text, twoply::GameKind game, MatchPlayer& player,
+                      std::string& error);
 
 // "alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or expert:SECONDS": every kind, for help
 // and error lines.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "expert/dropgame.h"
 #include "games/crossgame.h"
 #include "games/crossgrid.h"
 #include "games/dropgame.h"
@@ -22,6 +23,7 @@ GameDescription fourInARow() {
     game.line = 4;
     game.lineScore = 2000;
     game.makeState = []() -> GameState* { return new DropGame(); };
+    game.expert = &expert::dropGame<7, 12, 4>();
     return game;
 }
 
@@ -36,6 +38,7 @@ GameDescription ticTacToe() {
     game.line = 3;
     game.lineScore = 200;
     game.makeState = []() -> GameState* { return new CrossGame(); };
+    game.expert = &expert::crossGame();
     return game;
 }
 

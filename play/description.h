@@ -8,6 +8,10 @@
 
 namespace twoply {
 
+namespace expert {
+struct Game;
+}
+
 // The games the library plays. Every front end, tool and test names a game by
 // one of these; what it needs to know of the game comes from its description.
 enum class GameKind { Four, TicTacToe };
@@ -49,6 +53,10 @@ struct GameDescription {
     long lineScore = 0;
     // A new, empty state of the game, owned by the caller.
     GameState* (*makeState)() = nullptr;
+    // The game as the expert search plays it (expert/expert.h): naming
+    // expert::dropGame<Columns, Rows, Line>() builds its search for that
+    // board. Null for a game the expert does not play.
+    const expert::Game* expert = nullptr;
 
     std::unique_ptr<GameState> newState() const { return std::unique_ptr<GameState>(makeState()); }
     // "column" or "cell": what one move number names.

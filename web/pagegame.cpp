@@ -127,7 +127,7 @@ int PageGame::getExpertMove(double seconds, const std::function<bool()>& stopAsk
     limits.stopWhen = stopAsked;
     // A stopped search still plays its last completed depth's move.
     const twoply::ExpertMove found =
-        twoply::expertMove(*expert, game.state(), game.toMove(), limits);
+        twoply::expertMove(game.description(), *expert, game.state(), game.toMove(), limits);
     return game.description().numberOf(found.move);
 }
 

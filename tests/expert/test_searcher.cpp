@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "expert/dropgame.h"
 #include "expert/expert.h"
 #include "games/crossgame.h"
 #include "games/dropgame.h"
@@ -28,6 +29,9 @@ using twoply::expert::Status;
 
 const int X = 0;
 const int O = 1;
+
+const twoply::expert::Game& kFour = twoply::expert::dropGame<7, 12, 4>();
+const twoply::expert::Game& kCross = twoply::expert::crossGame();
 
 Limits depthLimit(int depth) {
     Limits limits;
@@ -115,14 +119,16 @@ TEST(ExpertSearcher, TakesAWinAndBlocksAThreatAtEveryDepth) {
         const int deepest = c.drop ? 12 : 9;
         for (int depth = 1; depth <= deepest; ++depth) {
             searcher.clear();
-            const Result result = searcher.search(*state, c.mover, depthLimit(depth));
+            const Result result =
+                searcher.search(c.drop ? kFour : kCross, *state, c.mover, depthLimit(depth));
             ASSERT_EQ(result.status, Status::Searched);
             EXPECT_EQ(result.move.getW(), c.w) << "depth " << depth;
             EXPECT_EQ(result.move.getH(), c.h) << "depth " << depth;
         }
         for (const std::uint64_t nodes : {1, 2, 50}) {
             searcher.clear();
-            const Result result = searcher.search(*state, c.mover, nodeLimit(nodes));
+            const Result result =
+                searcher.search(c.drop ? kFour : kCross, *state, c.mover, nodeLimit(nodes));
             EXPECT_EQ(result.move.getW(), c.w) << nodes << " nodes";
             EXPECT_EQ(result.move.getH(), c.h) << nodes << " nodes";
         }
@@ -179,7 +185,7 @@ TEST(ExpertSearcher, RefusesWhatItCannotSearchAndReportsFinishedGames) {
     for (const Case& c : cases) {
         GameState* state = makeGame(c.drop, c.rows);
         SCOPED_TRACE(std::string(c.what) + "\n" + picture(state));
-        const Result result = searcher.search(*state, c.mover, c.limits);
+        const Result result = searcher.search(c.drop ? kFour : kCross, *state, c.mover, c.limits);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.score, c.score);
         if (c.status == Status::Refused) {
@@ -197,7 +203,7 @@ TEST(ExpertSearcher, RefusesWhatItCannotSearchAndReportsFinishedGames) {
 TEST(ExpertSearcher, AFullFourInARowBoardIsADraw) {
     GameState* state = makeDropGame(kFullBoardWithoutLine);
     Searcher searcher(1);
-    const Result result = searcher.search(*state, X, Limits{});
+    const Result result = searcher.search(kFour, *state, X, Limits{});
     EXPECT_EQ(result.status, Status::GameOver);
     EXPECT_EQ(result.score, 0);
     EXPECT_TRUE(result.proven);
@@ -223,7 +229,7 @@ TEST(ExpertSearcher, RefusesAGridOfAnotherSize) {
         SquareGrid grid;
     } other;
     Searcher searcher(1);
-    const Result result = searcher.search(other, X, Limits{});
+    const Result result = searcher.search(kFour, other, X, Limits{});
     EXPECT_EQ(result.status, Status::Refused);
     EXPECT_NE(result.refusal.find("4 by 4"), std::string::npos) << result.refusal;
 }
@@ -239,7 +245,7 @@ TEST(ExpertSearcher, LeavesTheStateAsItWas) {
         CountingState state(inner, &counts);
         const std::string before = describe(&state);
         Searcher searcher(1);
-        searcher.search(state, X, depthLimit(6));
+        searcher.search(kFour, state, X, depthLimit(6));
         EXPECT_EQ(describe(&state), before);
         EXPECT_EQ(counts.duplicates + counts.performMoves + counts.evaluates + counts.isFinals +
                       counts.allowedMoves + counts.allowedCounts,
@@ -257,8 +263,8 @@ TEST(ExpertSearcher, RepeatsItselfUnderANodeOrDepthLimit) {
     for (const Limits& limits : {nodeLimit(30000), depthLimit(9)}) {
         Searcher first;
         Searcher second;
-        const Result a = first.search(*state, X, limits);
-        const Result b = second.search(*state, X, limits);
+        const Result a = first.search(kFour, *state, X, limits);
+        const Result b = second.search(kFour, *state, X, limits);
         EXPECT_EQ(a.move.getW(), b.move.getW());
         EXPECT_EQ(a.score, b.score);
         EXPECT_EQ(a.depth, b.depth);
@@ -284,7 +290,7 @@ TEST(ExpertSearcher, ThePrincipalVariationIsPlayable) {
     for (int empty : {70, 50, 30}) {
         GameState* state = randomOpenDropGame(random, empty);
         int mover = moverOf(state);
-        const Result result = searcher.search(*state, mover, depthLimit(10));
+        const Result result = searcher.search(kFour, *state, mover, depthLimit(10));
         ASSERT_FALSE(result.line.empty());
         EXPECT_EQ(result.line.front().getW(), result.move.getW());
         for (const Position& move : result.line) {
@@ -304,7 +310,7 @@ TEST(ExpertSearcher, KeepsToItsTime) {
     const double kMargin = 0.3;
     DropGame empty;
     Searcher searcher;
-    const Result result = searcher.search(empty, X, timeLimit(kBudget));
+    const Result result = searcher.search(kFour, empty, X, timeLimit(kBudget));
     EXPECT_EQ(result.status, Status::Searched);
     EXPECT_LT(result.seconds, kBudget + kMargin);
     EXPECT_GE(result.depth, 2);
@@ -319,7 +325,7 @@ TEST(ExpertSearcher, StopsWhenAskedFromAnotherThread) {
     DropGame empty;
     Searcher searcher;
     Result stopped;
-    std::thread thinking([&] { stopped = searcher.search(empty, X, Limits{}); });
+    std::thread thinking([&] { stopped = searcher.search(kFour, empty, X, Limits{}); });
     std::this_thread::sleep_for(kWait);
     searcher.stop();
     thinking.join();
@@ -329,7 +335,7 @@ TEST(ExpertSearcher, StopsWhenAskedFromAnotherThread) {
     EXPECT_LT(stopped.seconds, std::chrono::duration<double>(kWait).count() + kMargin);
 
     Searcher fresh;
-    const Result limited = fresh.search(empty, X, depthLimit(stopped.depth));
+    const Result limited = fresh.search(kFour, empty, X, depthLimit(stopped.depth));
     EXPECT_EQ(limited.move.getW(), stopped.move.getW());
     EXPECT_EQ(limited.score, stopped.score);
     EXPECT_EQ(limited.depth, stopped.depth);
@@ -349,7 +355,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
     const int kDepth = 14;
     const int kAskedBeforeStop = 20;
     Searcher plain;
-    const Result unhooked = plain.search(*state, X, depthLimit(kDepth));
+    const Result unhooked = plain.search(kFour, *state, X, depthLimit(kDepth));
 
     struct Case {
         const char* name;
@@ -361,7 +367,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
         Limits limits = depthLimit(kDepth);
         limits.stopWhen = [&] { return ++asked >= c.stopFrom && c.stopFrom > 0; };
         Searcher searcher;
-        const Result hooked = searcher.search(*state, X, limits);
+        const Result hooked = searcher.search(kFour, *state, X, limits);
         EXPECT_EQ(hooked.status, Status::Searched);
         EXPECT_GT(asked, 0);
         if (c.stopFrom == 0) {
@@ -377,7 +383,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
             EXPECT_LT(hooked.depth, kDepth);
         }
         Searcher fresh;
-        const Result limited = fresh.search(*state, X, depthLimit(hooked.depth));
+        const Result limited = fresh.search(kFour, *state, X, depthLimit(hooked.depth));
         EXPECT_EQ(hooked.move.getW(), limited.move.getW());
         EXPECT_EQ(hooked.score, limited.score);
         EXPECT_EQ(hooked.line.size(), limited.line.size());
@@ -412,7 +418,7 @@ TEST(ExpertSearcher, TableSizesAtTheEdges) {
     EXPECT_THROW(Searcher(static_cast<std::size_t>(-1)), std::bad_alloc);
     DropGame empty;
     Searcher bare(0);
-    const Result result = bare.search(empty, X, depthLimit(6));
+    const Result result = bare.search(kFour, empty, X, depthLimit(6));
     EXPECT_EQ(result.status, Status::Searched);
     EXPECT_EQ(result.move.getW(), 3);
 }
