@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <new>
 #include <string>
@@ -340,6 +341,47 @@ TEST(ExpertSearcher, StopsWhenAskedFromAnotherThread) {
     EXPECT_EQ(limited.score, stopped.score);
     EXPECT_EQ(limited.depth, stopped.depth);
     EXPECT_EQ(limited.line.size(), stopped.line.size());
+}
+
+// A stop() sent as another thread starts a search ends that search, whether
+// it lands just before the search begins or just after: many rounds of a
+// search without limits, which nothing else would end. A search that keeps
+// running past the patience is stopped again, and fails the test.
+TEST(ExpertSearcher, AStopSentAsASearchStartsEndsIt) {
+    const int kRounds = 100;
+    const auto kPatience = std::chrono::seconds(5);
+    const auto kRetry = std::chrono::milliseconds(100);
+    DropGame empty;
+    Searcher searcher(1);
+    for (int round = 0; round < kRounds; ++round) {
+        std::future<Result> searching = std::async(
+            std::launch::async, [&] { return searcher.search(kFour, empty, X, Limits{}); });
+        searcher.stop();
+        const bool ended = searching.wait_for(kPatience) == std::future_status::ready;
+        while (searching.wait_for(kRetry) != std::future_status::ready) {
+            searcher.stop();
+        }
+        const Result result = searching.get();
+        ASSERT_TRUE(ended) << "round " << round << ": the stop sent as the search started was lost";
+        EXPECT_EQ(result.status, Status::Searched);
+        EXPECT_FALSE(result.proven);
+    }
+}
+
+// With no search running, a stop() ends the next search as soon as its first
+// iteration is done, with a move; the search after that runs as asked.
+TEST(ExpertSearcher, AStopBetweenSearchesEndsTheNextOneOnly) {
+    const int kDepth = 8;
+    DropGame empty;
+    Searcher searcher(1);
+    searcher.stop();
+    const Result stopped = searcher.search(kFour, empty, X, Limits{});
+    EXPECT_EQ(stopped.status, Status::Searched);
+    EXPECT_GE(stopped.depth, 1);
+    EXPECT_LT(stopped.depth, kDepth);
+    EXPECT_EQ(stopped.move.getW(), 3);
+    const Result next = searcher.search(kFour, empty, X, depthLimit(kDepth));
+    EXPECT_EQ(next.depth, kDepth);
 }
 
 // A stop hook is asked beside the clock, never in the first iteration: one
