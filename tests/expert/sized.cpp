@@ -63,7 +63,8 @@ bool PlainDrop::full() const {
 }
 
 int PlainDrop::discs() const {
-    return static_cast<int>(cells.size()) - static_cast<int>(std::count(cells.begin(), cells.end(), -1));
+    return static_cast<int>(cells.size()) -
+           static_cast<int>(std::count(cells.begin(), cells.end(), -1));
 }
 
 bool PlainDrop::lineThrough(int player, int w, int h) const {

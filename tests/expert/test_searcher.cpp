@@ -305,6 +305,60 @@ TEST(ExpertSearcher, ThePrincipalVariationIsPlayable) {
     }
 }
 
+// Searches of four in a row pinned to what they found before the board's
+// geometry became a parameter of the search: the same move, score, depth and
+// line under a node limit, and the same proofs node for node. A change of
+// the search's tree shows here first. Positions are the columns played from
+// the empty board (1-based, X first).
+TEST(ExpertSearcher, SearchesOfFourInARowAreFixedNodeForNode) {
+    struct Case {
+        const char* moves;
+        Limits limits;
+        int column;  // 1-based
+        int score;
+        int depth;
+        std::uint64_t nodes;
+        const char* line;  // 1-based columns
+    };
+    const Limits kToTheEnd{};
+    const Case cases[] = {
+        {"4444442551244442", nodeLimit(200000), 5, -59, 12, 200000, "552225566665"},
+        {"34444443333463364441", nodeLimit(200000), 2, -11, 12, 200000, "233366666161"},
+        {"41426544264422241111", nodeLimit(200000), 6, 116, 12, 200000, "627255574112"},
+        {"2551555565526665222616", nodeLimit(200000), 3, 93, 11, 200000, "32664444114"},
+        {"434444444475533333343555", nodeLimit(200000), 4, -24, 12, 200000, "433553171122"},
+        {"4444442551244442222226722427427777777777111111111155333331", kToTheEnd, 6,
+         -(kWinScore - 20), 26, 2140, "6666666666633333"},
+        {"344444433334633644413334123423777766666666112222222211", kToTheEnd, 1, -(kWinScore - 20),
+         30, 172747, "1771771717775566"},
+        {"255155556552666522261653333333333566636636775222222277", kToTheEnd, 7, -(kWinScore - 20),
+         30, 3556, "7777777711111111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        DropGame state;
+        int mover = X;
+        for (const char* move = c.moves; *move != 0; ++move) {
+            Position column;
+            column.setW(*move - '1');
+            ASSERT_TRUE(state.performMove(mover, column));
+            mover = !mover;
+        }
+        Searcher searcher;
+        const Result result = searcher.search(kFour, state, mover, c.limits);
+        ASSERT_EQ(result.status, Status::Searched);
+        EXPECT_EQ(result.move.getW() + 1, c.column);
+        EXPECT_EQ(result.score, c.score);
+        EXPECT_EQ(result.depth, c.depth);
+        EXPECT_EQ(result.nodes, c.nodes);
+        std::string line;
+        for (const Position& move : result.line) {
+            line += static_cast<char>('1' + move.getW());
+        }
+        EXPECT_EQ(line, c.line);
+    }
+}
+
 // A time budget is kept, with a wide margin for a loaded machine.
 TEST(ExpertSearcher, KeepsToItsTime) {
     const double kBudget = 0.2;

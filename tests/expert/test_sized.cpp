@@ -20,8 +20,8 @@
 
 namespace {
 
-using twoply::expert::dropGame;
 using twoply::expert::DropBoard;
+using twoply::expert::dropGame;
 using twoply::expert::DropGeometry;
 using twoply::expert::Game;
 using twoply::expert::kWinScore;
