@@ -241,7 +241,7 @@ TEST(ExpertSizedSearcher, AnotherGameEmptiesTheTable) {
 //   build/release/tests/expert/twoply_expert_tests
 //       --gtest_also_run_disabled_tests --gtest_filter='ExpertClassic.*'
 TEST(ExpertClassic, DISABLED_TheFirstMovesOfTheEmptyBoard) {
-    const std::size_t kTableMiB = 1024;
+    const std::size_t kTableMiB = 2048;
     Searcher searcher(kTableMiB);
     for (int column = 0; column < 7; ++column) {
         SCOPED_TRACE("first disc in column " + std::to_string(column + 1));
