@@ -39,10 +39,30 @@ enum class Outcome { Win, Loss, Open };
 
 // Whether a score is a win or a loss for the side to move, or neither (an
 // open position, or a draw). A win or loss score is always backed by a forced
-// line: the outcome is certain even when the result is not proven.
-Outcome outcomeOf(int score);
+// line: the outcome is certain even when the result is not proven. Defined
+// here, since the search asks it at every stored score.
+inline Outcome outcomeOf(int score) {
+    if (score >= kWinScore - kMaxPlies) {
+        return Outcome::Win;
+    }
+    if (score <= -(kWinScore - kMaxPlies)) {
+        return Outcome::Loss;
+    }
+    return Outcome::Open;
+}
+
 // The plies until the game ends in that win or loss; -1 for Open.
-int pliesToEnd(int score);
+inline int pliesToEnd(int score) {
+    switch (outcomeOf(score)) {
+        case Outcome::Win:
+            return kWinScore - score;
+        case Outcome::Loss:
+            return kWinScore + score;
+        case Outcome::Open:
+            break;
+    }
+    return -1;
+}
 
 // What ends a search, whichever comes first. Zero means no limit of that
 // kind; with none at all the search runs until it proves the result or

@@ -12,28 +12,6 @@
 
 namespace twoply::expert {
 
-Outcome outcomeOf(int score) {
-    if (score >= kWinScore - kMaxPlies) {
-        return Outcome::Win;
-    }
-    if (score <= -(kWinScore - kMaxPlies)) {
-        return Outcome::Loss;
-    }
-    return Outcome::Open;
-}
-
-int pliesToEnd(int score) {
-    switch (outcomeOf(score)) {
-        case Outcome::Win:
-            return kWinScore - score;
-        case Outcome::Loss:
-            return kWinScore + score;
-        case Outcome::Open:
-            break;
-    }
-    return -1;
-}
-
 namespace {
 
 bool readCross(const char* cells, CrossBoard& board, std::string& problem) {
