@@ -137,9 +137,8 @@ struct Game {
 };
 
 const Game& crossGame();
-// Defined in expert/dropgame.h, which a caller naming a geometry includes.
-template <int Columns, int Rows, int Line>
-const Game& dropGame();
+// dropGame<Columns, Rows, Line>() is in expert/dropgame.h: naming a size
+// there builds the search of that size.
 
 // Searcher: searches positions of the game it is told, one at a time. Owns
 // its transposition table, its size in MiB fixed at construction (0 for
