@@ -18,6 +18,7 @@
 #include "app/keyboard.h"
 #include "app/output.h"
 #include "app/session.h"
+#include "app/solve.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ int main(int argc, char** argv) try {
     // As a UCI engine the program reads plain lines and never waits as the
     // terminal does: no keyboard, no line editor, and its signals keep their
     // default, so one ends it at once.
-    const bool engine = args == std::vector<std::string>{"uci"};
+    // So does the solver, whose searches run as long as a position takes.
+    const bool engine =
+        args == std::vector<std::string>{"uci"} || (!args.empty() && args[0] == kSolveCommand);
     std::unique_ptr<SignalWatcher> watcher;
     if (!engine) {
         watcher.reset(new SignalWatcher(out, terminal.inputIsTerminal ? STDIN_FILENO : -1));

@@ -53,7 +53,7 @@ const char* const kFooterRest =
     "\n"
     "To play two computer players against each other over many openings and see which is "
     "stronger: twoply match --help. To run twoply as a UCI engine for match tools and GUIs: "
-    "twoply uci (docs/uci.md).";
+    "twoply uci (docs/uci.md). To solve positions: twoply solve --help (docs/expert.md).";
 
 // One paragraph a line; the help fits each to the terminal's width.
 std::string footer() {

@@ -11,6 +11,7 @@
 #include "app/moves.h"
 #include "app/options.h"
 #include "app/output.h"
+#include "app/solve.h"
 #include "app/text.h"
 #include "app/thinking.h"
 #include "app/uci.h"
@@ -793,6 +794,9 @@ int runTwoply(const std::vector<std::string>& args, std::istream& in, std::ostre
     int exitCode = kFinishedExit;
     if (args.size() == 1 && args[0] == "uci") {
         exitCode = runUci(in, out);
+    } else if (!args.empty() && args[0] == kSolveCommand) {
+        exitCode =
+            runSolveCommand(std::vector<std::string>(args.begin() + 1, args.end()), in, out, err);
     } else if (!args.empty() && args[0] == kMatchCommand) {
         exitCode = runMatchCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err,
                                    terminal);

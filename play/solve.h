@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "expert/expert.h"
+#include "play/game.h"
+
+namespace twoply {
+
+// Solving a position: the game's value under best play for the side to move,
+// and each legal move's, by the expert search run to its proof
+// (expert/expert.h: an iteration as deep as the empty cells proves its
+// score). Under best play the winner wins as fast as it can and the loser
+// loses as late as it can, so a value is a result and a distance:
+//   win in n    the side to move wins with its n-th ply from here (its own
+//               next move is ply 1)
+//   loss in n   the opponent wins with the n-th ply from here
+//   draw        the board fills without a line: n is the empty cells
+// A game that is over already is worth what it came to, in 0 plies.
+
+enum class SolvedValue { Win, Draw, Loss };
+
+// "win", "draw" or "loss".
+const char* solvedValueWord(SolvedValue value);
+
+// What the solver is asked to do.
+struct SolveSettings {
+    // Win, draw or loss only, without the distance (plies stay -1): a
+    // search that needs only the sign of each move's value.
+    bool weak = false;
+    // The time for the whole position, in seconds; 0 is no limit. A position
+    // not solved within it is reported as such (Solution::solved false),
+    // never guessed at.
+    double seconds = 0;
+    // Threads to search with. The expert searches on the caller's thread
+    // alone for now, so this is taken and kept for when it searches on more.
+    int threads = 1;
+};
+
+// One legal move's value, for the side that plays it.
+struct MoveValue {
+    int number = 0;       // the move number (play/description.h)
+    bool solved = false;  // false: the time ran out before its value was proven
+    SolvedValue value = SolvedValue::Draw;
+    int plies = -1;  // plies to the end with this move as ply 1; -1 unknown (weak)
+};
+
+// A position's value and its moves' values.
+struct Solution {
+    // Every move below is solved, and so are value and plies. False: the time
+    // ran out; the moves solved before it are kept as they are.
+    bool solved = false;
+    SolvedValue value = SolvedValue::Draw;
+    int plies = -1;  // as MoveValue::plies; 0 for a game that is over
+    // Every legal move, in ascending move number; none when the game is over.
+    std::vector<MoveValue> moves;
+    std::uint64_t nodes = 0;  // positions the searches visited
+    double seconds = 0;       // the time solving took
+
+    // The moves that keep the value at its distance (under weak, its value),
+    // in ascending number: the best moves.
+    std::vector<int> bestMoves() const;
+};
+
+// Solves the position of `game` for its side to move, with `searcher`
+// (its table is kept across calls: every entry holds for its position
+// wherever it is met again, since a search stores nothing that it cut short
+// and a result reached short of the end is never taken for a proof). The
+// game must have an expert game (GameDescription::expert); throws
+// std::logic_error otherwise. The game is only read.
+Solution solvePosition(const Game& game, expert::Searcher& searcher,
+                       const SolveSettings& settings);
+
+// Orders values as the side to move prefers them: a quicker win, then a
+// slower one, a draw, a slower loss, a quicker loss. Plies of -1 (weak)
+// compare equal within a result.
+bool isBetter(SolvedValue value, int plies, SolvedValue other, int otherPlies);
+
+}  // namespace twoply
