@@ -1,0 +1,226 @@
+#include "play/solve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "expert/expert.h"
+#include "play/description.h"
+#include "play/game.h"
+#include "support/boards.h"
+#include "support/described_games.h"
+
+using twoply::Game;
+using twoply::GameDescription;
+using twoply::GameKind;
+using twoply::SolvedValue;
+using twoply::expert::kWinScore;
+
+namespace {
+
+std::string shown(const Game& game) {
+    return "record '" + game.record() + "'\n" + picture(&game.state());
+}
+
+std::string cellsOf(const Game& game) {
+    GameField* grid = game.state().getField();
+    return std::string(grid->getData(), grid->getData() + grid->getWidth() * grid->getHeight());
+}
+
+int emptyCells(const Game& game) {
+    int empty = 0;
+    for (const char cell : cellsOf(game)) {
+        empty += cell == -1 ? 1 : 0;
+    }
+    return empty;
+}
+
+// Exhaustive: every line of play, no pruning, results kept by board (the
+// side to move follows from the discs). Scored as the expert scores a
+// proven result, from the side to move: kWinScore - n a win with its n-th
+// ply, the negation a loss, 0 a draw.
+class Exhaustive {
+public:
+    int score(Game& game) {
+        const std::string key = cellsOf(game);
+        const auto known = scores.find(key);
+        if (known != scores.end()) {
+            return known->second;
+        }
+        int best = -kWinScore - 1;
+        for (const int number : game.legalMoves()) {
+            best = std::max(best, moveScore(game, number));
+        }
+        scores.emplace(key, best);
+        return best;
+    }
+
+    // The side to move's score after it plays `number`.
+    int moveScore(Game& game, int number) {
+        game.play(number);
+        int result = 0;
+        if (game.outcome().kind == twoply::OutcomeKind::Win) {
+            result = kWinScore - 1;
+        } else if (!game.outcome().isOver()) {
+            const int reply = score(game);
+            result = reply > 0 ? -reply + 1 : reply < 0 ? -reply - 1 : 0;
+        }
+        game.undo();
+        return result;
+    }
+
+private:
+    std::unordered_map<std::string, int> scores;
+};
+
+// A score as the solver words it, a draw lasting `empty` plies.
+twoply::MoveValue valueOf(int number, int score, int empty) {
+    twoply::MoveValue value;
+    value.number = number;
+    value.solved = true;
+    value.value = score > 0 ? SolvedValue::Win : score < 0 ? SolvedValue::Loss : SolvedValue::Draw;
+    value.plies = score > 0 ? kWinScore - score : score < 0 ? kWinScore + score : empty;
+    return value;
+}
+
+// An open position with `empty` empty cells by random play, or false when
+// the game ended first.
+bool latePosition(const GameDescription& description, std::mt19937& random, int empty,
+                  Game& found) {
+    Game game(description);
+    while (emptyCells(game) > empty) {
+        const std::vector<int> moves = game.legalMoves();
+        if (moves.empty()) {
+            return false;
+        }
+        game.play(moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)]);
+    }
+    if (game.outcome().isOver()) {
+        return false;
+    }
+    found = std::move(game);
+    return true;
+}
+
+struct LateCase {
+    const GameDescription* game;
+    int empty;
+};
+
+}  // namespace
+
+// Late positions of the classic board and the tests' 5 by 4 board: every
+// legal move's value and distance, the position's, and its best moves, as an
+// exhaustive search finds them; --weak the same results without distances.
+// One searcher throughout, so that its kept table is put to the test too.
+TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
+    const LateCase cases[] = {{&twoply::descriptionOf(GameKind::Classic), 11},
+                              {&smallDropGame(), 12},
+                              {&twoply::descriptionOf(GameKind::TicTacToe), 8}};
+    const int kPositions = 12;
+    twoply::expert::Searcher searcher(4);
+    std::mt19937 random(24);
+    for (const LateCase& late : cases) {
+        int compared = 0;
+        for (int attempt = 0; attempt < 400 && compared < kPositions; ++attempt) {
+            Game position(*late.game);
+            if (!latePosition(*late.game, random, late.empty, position)) {
+                continue;
+            }
+            ++compared;
+            SCOPED_TRACE(shown(position));
+            Exhaustive exhaustive;
+            std::vector<twoply::MoveValue> expected;
+            std::vector<int> numbers = position.legalMoves();
+            std::sort(numbers.begin(), numbers.end());
+            for (const int number : numbers) {
+                expected.push_back(
+                    valueOf(number, exhaustive.moveScore(position, number), late.empty));
+            }
+            const twoply::MoveValue root = valueOf(0, exhaustive.score(position), late.empty);
+
+            twoply::SolveSettings strong;
+            const twoply::Solution solution = twoply::solvePosition(position, searcher, strong);
+            ASSERT_TRUE(solution.solved);
+            EXPECT_EQ(solution.value, root.value);
+            EXPECT_EQ(solution.plies, root.plies);
+            ASSERT_EQ(solution.moves.size(), expected.size());
+            std::vector<int> best;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                SCOPED_TRACE("move " + std::to_string(expected[i].number));
+                EXPECT_EQ(solution.moves[i].number, expected[i].number);
+                EXPECT_TRUE(solution.moves[i].solved);
+                EXPECT_EQ(solution.moves[i].value, expected[i].value);
+                EXPECT_EQ(solution.moves[i].plies, expected[i].plies);
+                if (expected[i].value == root.value && expected[i].plies == root.plies) {
+                    best.push_back(expected[i].number);
+                }
+            }
+            EXPECT_EQ(solution.bestMoves(), best);
+
+            twoply::SolveSettings weak;
+            weak.weak = true;
+            const twoply::Solution signs = twoply::solvePosition(position, searcher, weak);
+            ASSERT_TRUE(signs.solved);
+            EXPECT_EQ(signs.value, root.value);
+            EXPECT_EQ(signs.plies, -1);
+            ASSERT_EQ(signs.moves.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(signs.moves[i].value, expected[i].value);
+                EXPECT_EQ(signs.moves[i].plies, -1);
+            }
+        }
+        EXPECT_EQ(compared, kPositions) << late.game->title;
+    }
+}
+
+// A game that is over is worth what it came to, in 0 plies, with no moves:
+// a line is the last mover's, so the side to move has lost; a full board
+// without one is a draw.
+TEST(Solve, AGameThatIsOverIsWorthWhatItCameTo) {
+    struct Case {
+        GameKind kind;
+        const char* record;
+        SolvedValue value;
+    };
+    const Case cases[] = {{GameKind::Classic, "4545454", SolvedValue::Loss},
+                          {GameKind::TicTacToe, "14253", SolvedValue::Loss},
+                          {GameKind::TicTacToe, "123547698", SolvedValue::Draw}};
+    twoply::expert::Searcher searcher(0);
+    for (const Case& over : cases) {
+        SCOPED_TRACE(over.record);
+        Game game(over.kind);
+        for (const char digit : std::string(over.record)) {
+            ASSERT_TRUE(game.play(digit - '0'));
+        }
+        ASSERT_TRUE(game.outcome().isOver());
+        const twoply::Solution solution =
+            twoply::solvePosition(game, searcher, twoply::SolveSettings{});
+        EXPECT_TRUE(solution.solved);
+        EXPECT_EQ(solution.value, over.value);
+        EXPECT_EQ(solution.plies, 0);
+        EXPECT_TRUE(solution.moves.empty());
+        EXPECT_TRUE(solution.bestMoves().empty());
+    }
+}
+
+// Out of time, a position is not solved and no move it could not prove is
+// given a value.
+TEST(Solve, APositionNotSolvedInTimeIsNotGuessed) {
+    twoply::expert::Searcher searcher(1);
+    twoply::SolveSettings settings;
+    settings.seconds = 0.01;
+    const Game empty(GameKind::Classic);
+    const twoply::Solution solution = twoply::solvePosition(empty, searcher, settings);
+    EXPECT_FALSE(solution.solved);
+    EXPECT_TRUE(solution.bestMoves().empty());
+    ASSERT_EQ(solution.moves.size(), 7u);
+    for (const twoply::MoveValue& move : solution.moves) {
+        EXPECT_FALSE(move.solved);
+    }
+}
