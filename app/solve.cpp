@@ -96,8 +96,7 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
                        " unless given) and the positions")
         ->type_name("");
     app.add_flag("--all", options.all, "Also give every legal move's own value and plies");
-    app.add_flag("--weak", options.settings.weak,
-                 "Win, draw or loss only, without the plies");
+    app.add_flag("--weak", options.settings.weak, "Win, draw or loss only, without the plies");
     app.add_option("--time", options.settings.seconds,
                    "Give up on a position after S seconds (0: never)")
         ->check(CLI::NonNegativeNumber)
@@ -124,8 +123,8 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
     std::size_t first = 0;
     if (!words.empty() && isWord(words[0])) {
         if (!twoply::gameOfWord(words[0], options.game)) {
-            return refused(err, "no game is called \"" + words[0] + "\" (" +
-                                    twoply::gameWordsText() + ")");
+            return refused(
+                err, "no game is called \"" + words[0] + "\" (" + twoply::gameWordsText() + ")");
         }
         first = 1;
     }
@@ -135,8 +134,9 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
     return outcome;
 }
 
-// The JSON text on one line: each line break and the indent after it
-// become one blank (no string holds a raw line break).
+// The JSON text on one line, as the writer puts an object without nesting:
+// each line break and the indent after it become one blank, or nothing just
+// inside a bracket (no string holds a raw line break).
 std::string jsonLine(const twoply::JsonValue& value) {
     const std::string text = twoply::writeJson(value);
     std::string line;
@@ -148,7 +148,11 @@ std::string jsonLine(const twoply::JsonValue& value) {
         while (i + 1 < text.size() && text[i + 1] == ' ') {
             ++i;
         }
-        line += ' ';
+        const bool opens = !line.empty() && (line.back() == '{' || line.back() == '[');
+        const bool closes = i + 1 < text.size() && (text[i + 1] == '}' || text[i + 1] == ']');
+        if (!opens && !closes) {
+            line += ' ';
+        }
     }
     return line;
 }
@@ -171,9 +175,9 @@ std::string solvedLine(const SolveOptions& options, const std::string& given,
     if (options.json) {
         twoply::JsonValue object = twoply::JsonValue::object();
         object.add("moves", twoply::JsonValue::string(given));
-        object.add("value", twoply::JsonValue::string(
-                                solution.solved ? twoply::solvedValueWord(solution.value)
-                                                : "unknown"));
+        object.add("value", twoply::JsonValue::string(solution.solved
+                                                          ? twoply::solvedValueWord(solution.value)
+                                                          : "unknown"));
         if (solution.solved && solution.plies >= 0) {
             object.add("plies", twoply::JsonValue::number(std::int64_t{solution.plies}));
         }
@@ -187,9 +191,9 @@ std::string solvedLine(const SolveOptions& options, const std::string& given,
             for (const twoply::MoveValue& move : solution.moves) {
                 twoply::JsonValue entry = twoply::JsonValue::object();
                 entry.add("move", twoply::JsonValue::number(std::int64_t{move.number}));
-                entry.add("value", twoply::JsonValue::string(
-                                       move.solved ? twoply::solvedValueWord(move.value)
-                                                   : "unknown"));
+                entry.add("value",
+                          twoply::JsonValue::string(
+                              move.solved ? twoply::solvedValueWord(move.value) : "unknown"));
                 if (move.solved && move.plies >= 0) {
                     entry.add("plies", twoply::JsonValue::number(std::int64_t{move.plies}));
                 }
