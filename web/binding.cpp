@@ -112,7 +112,9 @@ emscripten::val expertScores(PageGame& match, double seconds, emscripten::val st
         const twoply::MoveScore& entry = analysis.moves[i];
         const twoply::Verdict verdict = twoply::expertVerdictOf(entry.score, entry.proven);
         const int plies = twoply::expert::pliesToEnd(static_cast<int>(entry.score));
-        moves.set(i, scoredMove(entry.number, entry.score, verdict, plies));
+        emscripten::val scored = scoredMove(entry.number, entry.score, verdict, plies);
+        scored.set("proven", entry.proven);
+        moves.set(i, scored);
     }
     emscripten::val result = emscripten::val::object();
     result.set("moves", moves);

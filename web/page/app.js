@@ -972,11 +972,23 @@ function analysisShown() {
   return $('showAnalysis').checked;
 }
 
-// How a score reads: a line a search found ("win", "loss", or with the
-// expert "win in 5 plies"), a proven draw, or the number.
-function scoreWords({ score, verdict, plies }) {
+// The mover's own moves (pieces) in a count of plies from its move, as
+// solvers count: its win comes with its own move, its loss after the
+// opponent's, so either way half the plies rounded up.
+function ownMoves(plies) {
+  return Math.ceil(plies / 2);
+}
+
+// How a score reads: a value the expert proved, as a solver gives it ("wins
+// in 7", "draw", "loses in 12", counted in the mover's own moves); a line a
+// search found ("win", "loss", or with the expert's bound on its distance
+// "win within 3"); a proven draw; or the number.
+function scoreWords({ score, verdict, plies, proven }) {
+  if (proven && (verdict === 'win' || verdict === 'loss')) {
+    return `${verdict === 'win' ? 'wins' : 'loses'} in ${ownMoves(plies)}`;
+  }
   if (verdict === 'win' || verdict === 'loss') {
-    return plies > 0 ? `${verdict} in ${plies}` : verdict;
+    return plies > 0 ? `${verdict} within ${ownMoves(plies)}` : verdict;
   }
   return verdict === 'draw' ? 'draw' : String(score);
 }
@@ -1023,7 +1035,12 @@ function drawAnalysis() {
     `${analysisSearchWords(analysis)}, the search that plays. Each move's score from the view of the ` +
     `mover, ${sideLabel(match.sideToMove())}: a bar to the right is good for ${sideName(match.sideToMove())}, ` +
     'to the left bad. A full bar marked win or loss is a line the search found; the other bars share one scale. ' +
-    '★ marks the move the search plays.',
+    '★ marks the move the search plays.' +
+    (analysis.moves.some((s) => s.proven)
+      ? ' A value the expert proved reads as a solver gives it: wins in N or loses in N counts the ' +
+        "mover's own moves to the end of the game under best play, draw that neither side can win; " +
+        '"within N" is a line found, at most that far.'
+      : ''),
   );
   const scores = [...analysis.moves].sort((a, b) => a.move - b.move);
   // Ordinary scores are drawn against the largest of them, so that one win

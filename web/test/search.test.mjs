@@ -237,14 +237,24 @@ describe('the analysis and the hint', () => {
     await close(page);
   });
 
-  test("the expert's analysis says a found win in words and plies", { timeout: TEST_TIMEOUT_MS }, async () => {
+  test("the expert's analysis says a proven value as a solver does, in the mover's own moves", { timeout: TEST_TIMEOUT_MS }, async () => {
     // Orange wins at once in column 1 or 5.
     const page = await pages.open('#four/273747');
     await choose(page, { search: 'expert', seconds: '1' });
-    const { scores } = await analysisAndHint(page);
-    assert.equal(scores[0].replace('★ ', ''), 'win in 1');
-    assert.equal(scores[4].replace('★ ', ''), 'win in 1');
+    const { note, scores } = await analysisAndHint(page);
+    assert.equal(scores[0].replace('★ ', ''), 'wins in 1');
+    assert.equal(scores[4].replace('★ ', ''), 'wins in 1');
+    assert.match(note, /counts the mover's own moves/);
     await close(page);
+    // Late on the classic board every move is proven, as `twoply solve
+    // classic --all` finds: column 4 wins with the 7th ply from here (the
+    // mover's 4th move), columns 5 to 7 lose to the reply (the 2nd ply);
+    // columns 1 to 3 are full.
+    const late = await pages.open('#classic/1153451223512331673653256221');
+    await choose(late, { search: 'expert', seconds: '1' });
+    const { scores: proven } = await analysisAndHint(late);
+    assert.deepEqual(proven.map((s) => s.replace('★ ', '')), ['wins in 4', 'loses in 1', 'loses in 1', 'loses in 1']);
+    await close(late);
   });
 
   test('a time a move deepens an exact search past any brain size, and the analysis says how deep', { timeout: TEST_TIMEOUT_MS }, async () => {
