@@ -247,7 +247,7 @@ std::string trimmed(const std::string& text) {
 class Solver {
 public:
     Solver(const SolveOptions& options, std::ostream& out)
-        : options(options), out(out), searcher(options.tableMiB), unread(false), unsolved(false) {}
+        : options(options), out(out), solver(options.tableMiB), unread(false), unsolved(false) {}
 
     void solve(const std::string& record) {
         const std::string given = escaped(record);
@@ -262,8 +262,7 @@ public:
         for (const int number : reading.moves) {
             position.play(number);
         }
-        const twoply::Solution solution =
-            twoply::solvePosition(position, searcher, options.settings);
+        const twoply::Solution solution = solver.solve(position, options.settings);
         unsolved = unsolved || !solution.solved;
         out << solvedLine(options, given, solution) << "\n" << std::flush;
     }
@@ -275,7 +274,7 @@ public:
 private:
     const SolveOptions& options;
     std::ostream& out;
-    twoply::expert::Searcher searcher;
+    twoply::PositionSolver solver;
     bool unread;
     bool unsolved;
 };

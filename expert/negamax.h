@@ -148,6 +148,21 @@ public:
         return report;
     }
 
+    // One search to the end with the window (alpha, beta), without
+    // deepening: a score at or below alpha bounds the value from above, one
+    // at or above beta from below, one between them is the value. For a
+    // solver that wants only the value's side of a bound (win, draw or loss:
+    // the window (-1, 1)), which so narrow a window finds far sooner than
+    // the whole value. The limits and a stop end it from its first node;
+    // stopped then says that the score means nothing.
+    int searchToEnd(int alpha, int beta, bool& stopped) {
+        iteration = kMaxPlies;
+        const int score = searchNode(board.empties(), alpha, beta, 0);
+        stopped = aborted;
+        return score;
+    }
+    std::uint64_t nodeCount() const { return nodes; }
+
 private:
     using Mask = typename Board::Mask;
     using Effect = typename Board::Effect;

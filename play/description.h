@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/bounded.h"
 #include "expert/dropgame.h"
 #include "games/dropscore.h"
 #include "games/sizeddropgame.h"
@@ -99,6 +100,9 @@ struct GameDescription {
     // expert::dropGame<Columns, Rows, Line>() builds its search for that
     // board. Null for a game the expert does not play.
     const expert::Game* expert = nullptr;
+    // The same board's bounded search (expert/bounded.h), for a solver that
+    // wants only win, draw or loss. Null where there is none (tic-tac-toe).
+    const expert::BoundedGame* bounded = nullptr;
 
     std::unique_ptr<GameState> newState() const { return std::unique_ptr<GameState>(makeState()); }
     // "column" or "cell": what one move number names.
@@ -140,6 +144,7 @@ void setDropBoard(GameDescription& game) {
     game.lineScore = drop::windowScore(Line, Line);
     game.makeState = []() -> GameState* { return new SizedDropGame<Columns, Rows, Line>(); };
     game.expert = &expert::dropGame<Columns, Rows, Line>();
+    game.bounded = &expert::boundedDropGame<Columns, Rows, Line>();
 }
 
 // The description of a kind. Every kind has one: the switch behind it names

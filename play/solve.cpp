@@ -93,14 +93,48 @@ std::vector<int> Solution::bestMoves() const {
     return best;
 }
 
+PositionSolver::PositionSolver(std::size_t tableMiB) : tableMiB(tableMiB), searcher(tableMiB) {}
+
+MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& child, int mover,
+                                     int number, int empty, double seconds, bool weak,
+                                     std::uint64_t& nodes) {
+    MoveValue value;
+    value.number = number;
+    expert::Limits limits;
+    limits.seconds = seconds;
+    const int opponent = opponentOf(mover);
+    if (weak && rules.bounded != nullptr) {
+        if (!bounded) {
+            bounded = std::make_unique<expert::BoundedSearcher>(tableMiB);
+        }
+        const expert::Bounded reply =
+            bounded->search(*rules.bounded, child, opponent, -1, 1, limits);
+        nodes += reply.nodes;
+        if (reply.status == expert::Bounded::Status::Searched) {
+            // Only the side of the window counts: above it a win for the
+            // opponent, below it a loss, inside it a draw.
+            value.solved = true;
+            value.value = reply.score >= 1    ? SolvedValue::Loss
+                          : reply.score <= -1 ? SolvedValue::Win
+                                              : SolvedValue::Draw;
+        }
+        return value;
+    }
+    const expert::Result reply = searcher.search(*rules.expert, child, opponent, limits);
+    nodes += reply.nodes;
+    if (reply.status == expert::Status::Searched && reply.proven) {
+        value = fromReply(number, reply.score, empty);
+    }
+    return value;
+}
+
 // 1. A game that is over is worth what it came to: the last mover's line
 //    is the side to move's loss; a full board is a draw.
 // 2. Each legal move, in ascending number: one that ends the game is a win
 //    or a draw in 1 ply; any other is searched for the opponent, with no
 //    limit but the time left, and counts only once proven.
 // 3. The value is the best move's.
-Solution solvePosition(const Game& game, expert::Searcher& searcher,
-                       const SolveSettings& settings) {
+Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) {
     const GameDescription& rules = game.description();
     if (rules.expert == nullptr) {
         throw std::logic_error(std::string("the expert search does not play ") + rules.title);
@@ -129,24 +163,15 @@ Solution solvePosition(const Game& game, expert::Searcher& searcher,
         MoveValue value;
         value.number = number;
         const Outcome ended = outcomeOf(*child);
+        const double left =
+            settings.seconds - std::chrono::duration<double>(Clock::now() - start).count();
         if (ended.isOver()) {
             value.solved = true;
             value.value = ended.kind == OutcomeKind::Win ? SolvedValue::Win : SolvedValue::Draw;
             value.plies = 1;
-        } else {
-            expert::Limits limits;
-            const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-            if (settings.seconds > 0) {
-                limits.seconds = settings.seconds - spent;
-            }
-            if (settings.seconds <= 0 || limits.seconds > 0) {
-                const expert::Result reply =
-                    searcher.search(*rules.expert, *child, opponentOf(mover), limits);
-                solution.nodes += reply.nodes;
-                if (reply.status == expert::Status::Searched && reply.proven) {
-                    value = fromReply(number, reply.score, empty);
-                }
-            }
+        } else if (settings.seconds <= 0 || left > 0) {
+            value = valueAfter(rules, *child, mover, number, empty, settings.seconds > 0 ? left : 0,
+                               settings.weak, solution.nodes);
         }
         if (settings.weak) {
             value.plies = -1;

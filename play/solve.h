@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "expert/bounded.h"
 #include "expert/expert.h"
 #include "play/game.h"
 
@@ -27,8 +30,9 @@ const char* solvedValueWord(SolvedValue value);
 
 // What the solver is asked to do.
 struct SolveSettings {
-    // Win, draw or loss only, without the distance (plies stay -1): a
-    // search that needs only the sign of each move's value.
+    // Win, draw or loss only, without the distance (plies stay -1): in a
+    // drop game each move is searched with the window (-1, 1) alone, far
+    // sooner than its whole value.
     bool weak = false;
     // The time for the whole position, in seconds; 0 is no limit. A position
     // not solved within it is reported as such (Solution::solved false),
@@ -64,14 +68,32 @@ struct Solution {
     std::vector<int> bestMoves() const;
 };
 
-// Solves the position of `game` for its side to move, with `searcher`
-// (its table is kept across calls: every entry holds for its position
-// wherever it is met again, since a search stores nothing that it cut short
-// and a result reached short of the end is never taken for a proof). The
-// game must have an expert game (GameDescription::expert); throws
-// std::logic_error otherwise. The game is only read.
-Solution solvePosition(const Game& game, expert::Searcher& searcher,
-                       const SolveSettings& settings);
+// PositionSolver: solves positions one at a time, for the side to move of
+// a game (play/game.h), which is only read. Owns the expert's searcher (its
+// table sized in MiB at construction) and, made at the first weak solve of
+// a drop game, a bounded searcher with a table of the same size: both keep
+// their tables across positions, since every entry holds for its position
+// wherever it is met again (a search stores nothing that it cut short, and
+// a result reached short of the end is never taken for a proof). A game
+// without an expert game (GameDescription::expert) throws std::logic_error.
+// The default size and its limits are Searcher's; a size that cannot be
+// had throws std::bad_alloc.
+class PositionSolver {
+public:
+    explicit PositionSolver(std::size_t tableMiB = expert::Searcher::kDefaultTableMiB);
+
+    Solution solve(const Game& game, const SolveSettings& settings);
+
+private:
+    // The value of the move to `child`, for `mover`, within `seconds` (0: no
+    // limit); unsolved when the time ran out.
+    MoveValue valueAfter(const GameDescription& rules, GameState& child, int mover, int number,
+                         int empty, double seconds, bool weak, std::uint64_t& nodes);
+
+    std::size_t tableMiB;
+    expert::Searcher searcher;
+    std::unique_ptr<expert::BoundedSearcher> bounded;
+};
 
 // Orders values as the side to move prefers them: a quicker win, then a
 // slower one, a draw, a slower loss, a quicker loss. Plies of -1 (weak)

@@ -123,7 +123,7 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
                               {&smallDropGame(), 12},
                               {&twoply::descriptionOf(GameKind::TicTacToe), 8}};
     const int kPositions = 12;
-    twoply::expert::Searcher searcher(4);
+    twoply::PositionSolver solver(4);
     std::mt19937 random(24);
     for (const LateCase& late : cases) {
         int compared = 0;
@@ -145,7 +145,7 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
             const twoply::MoveValue root = valueOf(0, exhaustive.score(position), late.empty);
 
             twoply::SolveSettings strong;
-            const twoply::Solution solution = twoply::solvePosition(position, searcher, strong);
+            const twoply::Solution solution = solver.solve(position, strong);
             ASSERT_TRUE(solution.solved);
             EXPECT_EQ(solution.value, root.value);
             EXPECT_EQ(solution.plies, root.plies);
@@ -165,7 +165,7 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
 
             twoply::SolveSettings weak;
             weak.weak = true;
-            const twoply::Solution signs = twoply::solvePosition(position, searcher, weak);
+            const twoply::Solution signs = solver.solve(position, weak);
             ASSERT_TRUE(signs.solved);
             EXPECT_EQ(signs.value, root.value);
             EXPECT_EQ(signs.plies, -1);
@@ -191,7 +191,7 @@ TEST(Solve, AGameThatIsOverIsWorthWhatItCameTo) {
     const Case cases[] = {{GameKind::Classic, "4545454", SolvedValue::Loss},
                           {GameKind::TicTacToe, "14253", SolvedValue::Loss},
                           {GameKind::TicTacToe, "123547698", SolvedValue::Draw}};
-    twoply::expert::Searcher searcher(0);
+    twoply::PositionSolver solver(0);
     for (const Case& over : cases) {
         SCOPED_TRACE(over.record);
         Game game(over.kind);
@@ -199,8 +199,7 @@ TEST(Solve, AGameThatIsOverIsWorthWhatItCameTo) {
             ASSERT_TRUE(game.play(digit - '0'));
         }
         ASSERT_TRUE(game.outcome().isOver());
-        const twoply::Solution solution =
-            twoply::solvePosition(game, searcher, twoply::SolveSettings{});
+        const twoply::Solution solution = solver.solve(game, twoply::SolveSettings{});
         EXPECT_TRUE(solution.solved);
         EXPECT_EQ(solution.value, over.value);
         EXPECT_EQ(solution.plies, 0);
@@ -212,11 +211,11 @@ TEST(Solve, AGameThatIsOverIsWorthWhatItCameTo) {
 // Out of time, a position is not solved and no move it could not prove is
 // given a value.
 TEST(Solve, APositionNotSolvedInTimeIsNotGuessed) {
-    twoply::expert::Searcher searcher(1);
+    twoply::PositionSolver solver(1);
     twoply::SolveSettings settings;
     settings.seconds = 0.01;
     const Game empty(GameKind::Classic);
-    const twoply::Solution solution = twoply::solvePosition(empty, searcher, settings);
+    const twoply::Solution solution = solver.solve(empty, settings);
     EXPECT_FALSE(solution.solved);
     EXPECT_TRUE(solution.bestMoves().empty());
     ASSERT_EQ(solution.moves.size(), 7u);

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "expert/dropgame.h"
+#include "expert/expert.h"
+#include "expert/negamax.h"
+#include "expert/searchcall.h"
+#include "expert/table.h"
+#include "model/gamestate.h"
+
+// A bounded search of a drop board: the expert's search run once to the end
+// with a window, for a solver that wants only the value's side of a bound,
+// such as win, draw or loss (the window (-1, 1)). It shares the expert's
+// board, table and node rules (expert/negamax.h), not its deepening.
+namespace twoply::expert {
+
+// What a bounded search found. Scores as Searcher's (expert/expert.h).
+struct Bounded {
+    // Searched: score bounds the value as the window says (at or below alpha:
+    // at most score; at or above beta: at least score; between: exactly).
+    // GameOver: the board is decided already, score as Result's. Stopped:
+    // a limit or stop ended it first, score means nothing. Refused: see
+    // refusal.
+    enum class Status { Searched, GameOver, Stopped, Refused };
+    Status status = Status::Refused;
+    int score = 0;
+    std::uint64_t nodes = 0;
+    std::string refusal;
+};
+
+namespace drop {
+
+template <class Geometry>
+Bounded boundGrid(const char* cells, int sideToMove, const SearchCall& call, int alpha, int beta) {
+    const auto board = std::make_unique<DropBoard<Geometry>>(sideToMove);
+    Bounded bounded;
+    if (!readGrid(cells, *board, bounded.refusal)) {
+        return bounded;
+    }
+    const bool ownLine = board->hasLine(sideToMove);
+    const bool otherLine = board->hasLine(!sideToMove);
+    if (ownLine && otherLine) {
+        bounded.refusal = "both players have a complete line";
+        return bounded;
+    }
+    if (ownLine || otherLine || board->playable() == 0) {
+        bounded.status = Bounded::Status::GameOver;
+        bounded.score = ownLine ? kWinScore : otherLine ? -kWinScore : 0;
+        return bounded;
+    }
+    call.table.nextSearch();
+    auto search = std::make_unique<Negamax<DropBoard<Geometry>>>(*board, call.table,
+                                                                 call.stopRequested, call.limits,
+                                                                 call.start);
+    bool stopped = false;
+    bounded.score = search->searchToEnd(alpha, beta, stopped);
+    bounded.status = stopped ? Bounded::Status::Stopped : Bounded::Status::Searched;
+    bounded.nodes = search->nodeCount();
+    return bounded;
+}
+
+}  // namespace drop
+
+// BoundedGame: a drop game's bounded search, one constant object per board
+// size, as Game is (boundedDropGame<Columns, Rows, Line>()).
+struct BoundedGame {
+    int width;
+    int height;
+    Bounded (*boundCells)(const char* cells, int sideToMove, const SearchCall& call, int alpha,
+                          int beta);
+};
+
+template <int Columns, int Rows, int Line>
+const BoundedGame& boundedDropGame() {
+    static constexpr BoundedGame game{Columns, Rows,
+                                      &drop::boundGrid<DropGeometry<Columns, Rows, Line>>};
+    return game;
+}
+
+// BoundedSearcher: bounded searches one at a time, with a table of its own
+// (sized in MiB at construction, which throws std::bad_alloc when it cannot
+// be had) kept from one search to the next: an entry holds for its position
+// wherever it is met again, and a search that is stopped stores nothing of
+// what it cut short. Every game it is told must be one game: its table is
+// cleared when it is told another. The state is only read, as by Searcher;
+// the grid must be the game's size (else Refused).
+class BoundedSearcher {
+public:
+    explicit BoundedSearcher(std::size_t tableMiB)
+        : table(std::make_unique<Table>(tableMiB)), stopRequested(false), lastGame(nullptr) {}
+
+    Bounded search(const BoundedGame& game, GameState& state, int sideToMove, int alpha, int beta,
+                   const Limits& limits) {
+        GameField* field = state.getField();
+        if (field == nullptr || field->getWidth() != game.width ||
+            field->getHeight() != game.height || (sideToMove != 0 && sideToMove != 1)) {
+            Bounded refused;
+            refused.refusal = "the state is not a position of the game";
+            return refused;
+        }
+        if (&game != lastGame) {
+            table->clear();
+            lastGame = &game;
+        }
+        return game.boundCells(field->getData(), sideToMove,
+                               SearchCall{*table, stopRequested, limits, Clock::now()}, alpha,
+                               beta);
+    }
+
+private:
+    std::unique_ptr<Table> table;
+    std::atomic<bool> stopRequested;
+    const BoundedGame* lastGame;
+};
+
+}  // namespace twoply::expert
