@@ -1,5 +1,6 @@
 #include "play/solve.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -103,22 +104,66 @@ MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& ch
     expert::Limits limits;
     limits.seconds = seconds;
     const int opponent = opponentOf(mover);
-    if (weak && rules.bounded != nullptr) {
+    const Clock::time_point begun = Clock::now();
+    // Each search gets what is left of the time; false when nothing is.
+    const auto timeLeft = [&]() {
+        if (seconds > 0) {
+            limits.seconds = seconds - std::chrono::duration<double>(Clock::now() - begun).count();
+        }
+        return seconds <= 0 || limits.seconds > 0;
+    };
+    // The window (-1, 1) alone settles win, draw or loss, and a draw whole:
+    // the one value that the proving search reaches only by deepening
+    // through every depth.
+    if (rules.bounded != nullptr) {
         if (!bounded) {
             bounded = std::make_unique<expert::BoundedSearcher>(tableMiB);
         }
         const expert::Bounded reply =
             bounded->search(*rules.bounded, child, opponent, -1, 1, limits);
         nodes += reply.nodes;
-        if (reply.status == expert::Bounded::Status::Searched) {
-            // Only the side of the window counts: above it a win for the
-            // opponent, below it a loss, inside it a draw.
-            value.solved = true;
-            value.value = reply.score >= 1    ? SolvedValue::Loss
-                          : reply.score <= -1 ? SolvedValue::Win
-                                              : SolvedValue::Draw;
+        if (reply.status != expert::Bounded::Status::Searched) {
+            return value;
         }
-        return value;
+        // Only the side of the window counts: above it a win for the
+        // opponent, below it a loss, inside it a draw.
+        value.value = reply.score >= 1    ? SolvedValue::Loss
+                      : reply.score <= -1 ? SolvedValue::Win
+                                          : SolvedValue::Draw;
+        if (weak || value.value == SolvedValue::Draw) {
+            value.solved = true;
+            value.plies = weak ? -1 : empty;
+            return value;
+        }
+        // A win or a loss: the same search to the end, with null windows
+        // that halve the distances still possible, a few plies each.
+        int low = reply.score;
+        int high = reply.score;
+        if (value.value == SolvedValue::Loss) {
+            low = std::max(low, expert::kWinScore - empty);
+            high = expert::kWinScore - 1;
+        } else {
+            low = -(expert::kWinScore - 1);
+            high = std::min(high, -(expert::kWinScore - empty));
+        }
+        while (low < high) {
+            if (!timeLeft()) {
+                return MoveValue{number, false, SolvedValue::Draw, -1};
+            }
+            const int middle = low + (high - low + 1) / 2;
+            const expert::Bounded probe =
+                bounded->search(*rules.bounded, child, opponent, middle - 1, middle, limits);
+            nodes += probe.nodes;
+            if (probe.status != expert::Bounded::Status::Searched) {
+                return MoveValue{number, false, SolvedValue::Draw, -1};
+            }
+            if (probe.score >= middle) {
+                low = std::min(probe.score, high);
+            } else {
+                high = std::max(probe.score, low);
+            }
+        }
+        return fromReply(number, low, empty);
     }
     const expert::Result reply = searcher.search(*rules.expert, child, opponent, limits);
     nodes += reply.nodes;
