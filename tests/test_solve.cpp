@@ -223,3 +223,24 @@ TEST(Solve, APositionNotSolvedInTimeIsNotGuessed) {
         EXPECT_FALSE(move.solved);
     }
 }
+
+// The known result of the classic board, left out of the default run (it
+// solves seven positions of 41 empty cells; see docs/expert.md for the
+// command and its time): the first player wins only by the centre column,
+// with its 21st disc (ply 41); columns 3 and 5 draw; the other four lose.
+TEST(Solve, DISABLED_TheEmptyClassicBoard) {
+    twoply::PositionSolver solver(1024);
+    const twoply::Solution solution =
+        solver.solve(Game(GameKind::Classic), twoply::SolveSettings{});
+    ASSERT_TRUE(solution.solved);
+    EXPECT_EQ(solution.value, SolvedValue::Win);
+    EXPECT_EQ(solution.plies, 41);
+    EXPECT_EQ(solution.bestMoves(), std::vector<int>{4});
+    ASSERT_EQ(solution.moves.size(), 7u);
+    for (const twoply::MoveValue& move : solution.moves) {
+        const SolvedValue expected = move.number == 4                       ? SolvedValue::Win
+                                     : move.number == 3 || move.number == 5 ? SolvedValue::Draw
+                                                                            : SolvedValue::Loss;
+        EXPECT_EQ(move.value, expected) << "column " << move.number;
+    }
+}
