@@ -255,7 +255,7 @@ public:
         const twoply::RecordReading reading = twoply::readRecord(game, record);
         if (!reading.ok()) {
             unread = true;
-            out << errorLine(options, given, reading.message) << "\n" << std::flush;
+            out << errorLine(options, given, escaped(reading.message)) << "\n" << std::flush;
             return;
         }
         twoply::Game position(game);
