@@ -94,7 +94,7 @@ std::vector<int> Solution::bestMoves() const {
     return best;
 }
 
-PositionSolver::PositionSolver(std::size_t tableMiB) : tableMiB(tableMiB), searcher(tableMiB) {}
+PositionSolver::PositionSolver(std::size_t tableMiB) : tableMiB(tableMiB) {}
 
 MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& child, int mover,
                                      int number, int empty, double seconds, bool weak,
@@ -165,7 +165,10 @@ MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& ch
         }
         return fromReply(number, low, empty);
     }
-    const expert::Result reply = searcher.search(*rules.expert, child, opponent, limits);
+    if (!searcher) {
+        searcher = std::make_unique<expert::Searcher>(tableMiB);
+    }
+    const expert::Result reply = searcher->search(*rules.expert, child, opponent, limits);
     nodes += reply.nodes;
     if (reply.status == expert::Status::Searched && reply.proven) {
         value = fromReply(number, reply.score, empty);

@@ -69,15 +69,14 @@ struct Solution {
 };
 
 // PositionSolver: solves positions one at a time, for the side to move of
-// a game (play/game.h), which is only read. Owns the expert's searcher (its
-// table sized in MiB at construction) and, made at the first weak solve of
-// a drop game, a bounded searcher with a table of the same size: both keep
-// their tables across positions, since every entry holds for its position
+// a game (play/game.h), which is only read. Owns its searches, each made at
+// its first use with a table of tableMiB: for a drop game the bounded search
+// (expert/bounded.h), for tic-tac-toe the expert's searcher. Both keep their
+// tables across positions, since every entry holds for its position
 // wherever it is met again (a search stores nothing that it cut short, and
 // a result reached short of the end is never taken for a proof). A game
-// without an expert game (GameDescription::expert) throws std::logic_error.
-// The default size and its limits are Searcher's; a size that cannot be
-// had throws std::bad_alloc.
+// without an expert game (GameDescription::expert) throws std::logic_error;
+// a table that cannot be had throws std::bad_alloc.
 class PositionSolver {
 public:
     explicit PositionSolver(std::size_t tableMiB = expert::Searcher::kDefaultTableMiB);
@@ -91,7 +90,7 @@ private:
                          int empty, double seconds, bool weak, std::uint64_t& nodes);
 
     std::size_t tableMiB;
-    expert::Searcher searcher;
+    std::unique_ptr<expert::Searcher> searcher;
     std::unique_ptr<expert::BoundedSearcher> bounded;
 };
 
