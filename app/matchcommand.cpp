@@ -13,10 +13,11 @@
 #include "app/matchfiles.h"
 #include "app/text.h"
 #include "app/usage.h"
+#include "match/openingsfile.h"
+#include "match/recordsfile.h"
+#include "match/results.h"
+#include "match/runner.h"
 #include "play/openings.h"
-#include "play/records.h"
-#include "play/results.h"
-#include "play/runner.h"
 
 using twoply::GameKind;
 

@@ -9,9 +9,9 @@
 #include "app/matchplayer.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "match/matchstats.h"
+#include "match/schedule.h"
 #include "play/description.h"
-#include "play/matchstats.h"
-#include "play/schedule.h"
 
 // `twoply match`: two computer players against each other.
 //

@@ -6,8 +6,8 @@
 #include "app/engineplayer.h"
 #include "app/options.h"
 #include "expert/expert.h"
+#include "match/matchstats.h"
 #include "play/clock.h"
-#include "play/matchstats.h"
 #include "play/search.h"
 
 using twoply::SearchKind;

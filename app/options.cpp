@@ -13,8 +13,8 @@
 #include "app/usage.h"
 
 #include "expert/expert.h"
+#include "match/runner.h"
 #include "play/expertsearch.h"
-#include "play/runner.h"
 
 #ifndef TWOPLY_VERSION
 #error "TWOPLY_VERSION must be defined by the build"

@@ -1,4 +1,4 @@
-#include "play/json.h"
+#include "match/json.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "play/matchstats.h"
+#include "match/matchstats.h"
 
 #include <algorithm>
 #include <cerrno>

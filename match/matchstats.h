@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "play/matchstats.h"
+
 namespace twoply {
 
 // The statistics of a match between two players, A and B, computed as match
@@ -15,9 +17,6 @@ namespace twoply {
 // model, measures in a unit that stretches with the draw rate, which varies
 // from mostly decisive four-in-a-row games to tic-tac-toe's draws; its elo0
 // and elo1 would then mean something different for each game.
-
-// Who won a game of the match, by the match's names for the players.
-enum class GameResult { AWins, BWins, Draw };
 
 struct Tally {
     int wins = 0;  // A's

@@ -1,4 +1,4 @@
-#include "play/runner.h"
+#include "match/runner.h"
 
 #include <algorithm>
 #include <chrono>

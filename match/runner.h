@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "match/matchstats.h"
+#include "match/results.h"
+#include "match/schedule.h"
 #include "play/clock.h"
 #include "play/gameloop.h"
-#include "play/matchstats.h"
-#include "play/results.h"
-#include "play/schedule.h"
 
 namespace twoply {
 

@@ -1,4 +1,4 @@
-#include "play/schedule.h"
+#include "match/schedule.h"
 
 #include <random>
 #include <utility>

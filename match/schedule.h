@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "play/schedule.h"
+
 namespace twoply {
 
 // The schedule of a match between players A and B: which opening each game
@@ -28,12 +30,6 @@ namespace twoply {
 // games of a pair always in the same shard. The shards are disjoint, and
 // together they are exactly the whole schedule, so a match can be split over
 // machines and its results merged by game index.
-
-struct ScheduledGame {
-    int index = 0;    // in the whole schedule, from 0
-    int opening = 0;  // into the list of openings
-    bool aFirst = true;
-};
 
 struct ScheduleSettings {
     int openingCount = 0;  // without any there are no games

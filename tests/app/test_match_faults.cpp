@@ -18,7 +18,7 @@
 #include "app/interrupts.h"
 #include "app/matchcommand.h"
 #include "app/text.h"
-#include "play/results.h"
+#include "match/results.h"
 #include "program.h"
 #include "terminal.h"
 

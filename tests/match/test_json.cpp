@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "play/json.h"
+#include "match/json.h"
 
 namespace twoply {
 

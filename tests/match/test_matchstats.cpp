@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "play/matchstats.h"
+#include "match/matchstats.h"
 
 namespace twoply {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "match/recordsfile.h"
+#include "match/results.h"
+#include "match/runner.h"
 #include "play/openings.h"
-#include "play/records.h"
-#include "play/results.h"
-#include "play/runner.h"
 #include "players.h"
 
 namespace twoply {

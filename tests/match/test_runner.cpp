@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "match/runner.h"
 #include "play/openings.h"
-#include "play/runner.h"
 #include "players.h"
 
 namespace twoply {
