@@ -1,34 +1,143 @@
 #include "match/json.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace twoply {
 
 namespace {
 
-const int kMaxDepth = 64;
 const char* const kIndent = "  ";
+// How much of the library's own account of a parse fault is kept: it quotes
+// the text it last read, which in a hostile file may be long.
+const std::size_t kMostFaultBytes = 200;
+// A key longer than this, or one with bytes that do not print, is not quoted
+// back in an error.
+const std::size_t kMostQuotedKeyBytes = 40;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+bool isPrintable(char c) {
+    return c >= ' ' && c <= '~';
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+// The library's parse error as one printable line: "line L, column C: what".
+std::string faultLine(const std::string& what) {
+    const std::string kAt = "parse error at ";
+    const std::size_t at = what.find(kAt);
+    const std::size_t bracket = what.find("] ");
+    std::string line = at != std::string::npos        ? what.substr(at + kAt.size())
+                       : bracket != std::string::npos ? what.substr(bracket + 2)
+                                                      : what;
+    if (line.size() > kMostFaultBytes) {
+        line.resize(kMostFaultBytes);
+        line += "...";
+    }
+    for (char& c : line) {
+        c = isPrintable(c) ? c : '?';
+    }
+    return line;
 }
 
-bool isIntegerText(const std::string& text) {
-    return text.find_first_of(".eE") == std::string::npos;
-}
+// Builds the document from the parser's events (nlohmann's SAX interface),
+// refusing a key given twice and nesting past kMostJsonDepth as it goes, so
+// that a hostile file stops there. The open containers are kept as
+// pointers: each points into its parent, which grows no more until the
+// container inside it is closed.
+class DocumentBuilder {
+public:
+    using Number = JsonValue::number_integer_t;
+    using Unsigned = JsonValue::number_unsigned_t;
+    using Float = JsonValue::number_float_t;
+    using String = JsonValue::string_t;
 
-// An array or object with something inside: what keeps its parent from
-// going on one line.
-bool isFullContainer(const JsonValue& value) {
-    return !value.items().empty() || !value.members().empty();
-}
+    explicit DocumentBuilder(JsonValue& root) : root(root) {}
+
+    const std::string& fault() const { return faultText; }
+
+    bool null() { return place(nullptr) != nullptr; }
+    bool boolean(bool value) { return place(value) != nullptr; }
+    bool number_integer(Number value) { return place(value) != nullptr; }
+    bool number_unsigned(Unsigned value) { return place(value) != nullptr; }
+    bool number_float(Float value, const String&) { return place(value) != nullptr; }
+    bool string(String& value) {
+        // Not JsonValue(value): that constructor is declared noexcept, so
+        // running out of memory in it would end the program.
+        JsonValue text(JsonValue::value_t::string);
+        text.get_ref<String&>() = std::move(value);
+        return place(std::move(text)) != nullptr;
+    }
+    // JSON text holds no binary values; the interface asks for the event.
+    bool binary(JsonValue::binary_t&) { return refuse("binary data in JSON text"); }
+
+    bool start_object(std::size_t) { return open(JsonValue::object()); }
+    bool start_array(std::size_t) { return open(JsonValue::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(String& key) {
+        JsonValue& object = *containers.back();
+        if (object.contains(key)) {
+            return refuse(quotable(key) ? "the member \"" + key + "\" appears twice"
+                                        : "a member appears twice");
+        }
+        member = &object[key];
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& fault) {
+        return refuse(faultLine(fault.what()));
+    }
+
+private:
+    static bool quotable(const std::string& key) {
+        for (char c : key) {
+            if (!isPrintable(c)) {
+                return false;
+            }
+        }
+        return key.size() <= kMostQuotedKeyBytes;
+    }
+
+    // Puts a value where the next one goes: the root, the end of the open
+    // array or the member whose key came last.
+    JsonValue* place(JsonValue value) {
+        if (containers.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        JsonValue& parent = *containers.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *member = std::move(value);
+        return member;
+    }
+
+    bool open(JsonValue container) {
+        if (containers.size() == static_cast<std::size_t>(kMostJsonDepth)) {
+            return refuse("nested deeper than " + std::to_string(kMostJsonDepth) + " levels");
+        }
+        containers.push_back(place(std::move(container)));
+        return true;
+    }
+
+    bool close() {
+        containers.pop_back();
+        return true;
+    }
+
+    bool refuse(std::string why) {
+        faultText = std::move(why);
+        return false;
+    }
+
+    JsonValue& root;
+    std::vector<JsonValue*> containers;
+    JsonValue* member = nullptr;
+    std::string faultText;
+};
 
 // --- writing -----------------------------------------------------------------
 
@@ -54,536 +163,132 @@ void writeString(const std::string& text, std::string& out) {
     out += '"';
 }
 
-void writeValue(const JsonValue& value, int depth, std::string& out);
+bool isFullContainer(const OrderedJson& value) {
+    return value.is_structured() && !value.empty();
+}
 
 // Whether a container goes on one line: when nothing inside it holds
 // anything.
-bool isFlat(const JsonValue& value) {
-    for (const JsonValue& item : value.items()) {
+bool isFlat(const OrderedJson& value) {
+    for (const OrderedJson& item : value) {
         if (isFullContainer(item)) {
-            return false;
-        }
-    }
-    for (const JsonMember& member : value.members()) {
-        if (isFullContainer(member.value)) {
             return false;
         }
     }
     return true;
 }
 
-void startEntry(bool first, bool flat, int depth, std::string& out) {
-    if (!first) {
-        out += ',';
-    }
-    if (flat) {
-        out += first ? "" : " ";
-        return;
-    }
+void newLine(int depth, std::string& out) {
     out += '\n';
     for (int i = 0; i < depth; ++i) {
         out += kIndent;
     }
 }
 
-void closeContainer(bool empty, bool flat, int depth, char close, std::string& out) {
-    if (!empty && !flat) {
-        out += '\n';
-        for (int i = 0; i < depth; ++i) {
-            out += kIndent;
+void writeValue(const OrderedJson& value, int depth, std::string& out);
+
+// An array's items or an object's members, between its brackets.
+void writeContainer(const OrderedJson& value, int depth, std::string& out) {
+    const bool object = value.is_object();
+    const bool flat = isFlat(value);
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto entry = value.begin(); entry != value.end(); ++entry) {
+        out += first ? "" : flat ? ", " : ",";
+        if (!flat) {
+            newLine(depth + 1, out);
         }
+        if (object) {
+            writeString(entry.key(), out);
+            out += ": ";
+        }
+        writeValue(entry.value(), depth + 1, out);
+        first = false;
     }
-    out += close;
+    if (!flat && !value.empty()) {
+        newLine(depth, out);
+    }
+    out += object ? '}' : ']';
 }
 
-void writeValue(const JsonValue& value, int depth, std::string& out) {
-    std::string text;
-    bool flag = false;
-    switch (value.getKind()) {
-        case JsonValue::Kind::Null:
-            out += "null";
-            return;
-        case JsonValue::Kind::Boolean:
-            value.getBoolean(flag);
-            out += flag ? "true" : "false";
-            return;
-        case JsonValue::Kind::Number:
-            value.getNumberText(text);
-            out += text;
-            return;
-        case JsonValue::Kind::String:
-            value.getString(text);
-            writeString(text, out);
-            return;
-        case JsonValue::Kind::Array: {
-            const bool flat = isFlat(value);
-            out += '[';
-            bool first = true;
-            for (const JsonValue& item : value.items()) {
-                startEntry(first, flat, depth + 1, out);
-                writeValue(item, depth + 1, out);
-                first = false;
+void writeValue(const OrderedJson& value, int depth, std::string& out) {
+    if (value.is_structured()) {
+        writeContainer(value, depth, out);
+    } else if (value.is_string()) {
+        writeString(value.get_ref<const OrderedJson::string_t&>(), out);
+    } else {
+        out += value.dump();  // null, true, false or a number
+    }
+}
+
+template <class Json>
+void takeApartValue(Json& value) noexcept {
+    while (value.is_structured() && !value.empty()) {
+        // Down to the last entry that holds nothing, then off with it.
+        Json* parent = &value;
+        for (;;) {
+            Json& last = parent->is_array() ? parent->back() : std::prev(parent->end()).value();
+            if (!last.is_structured() || last.empty()) {
+                break;
             }
-            closeContainer(value.items().empty(), flat, depth, ']', out);
-            return;
+            parent = &last;
         }
-        case JsonValue::Kind::Object: {
-            const bool flat = isFlat(value);
-            out += '{';
-            bool first = true;
-            for (const JsonMember& member : value.members()) {
-                startEntry(first, flat, depth + 1, out);
-                writeString(member.key, out);
-                out += ": ";
-                writeValue(member.value, depth + 1, out);
-                first = false;
-            }
-            closeContainer(value.members().empty(), flat, depth, '}', out);
-            return;
+        if (parent->is_array()) {
+            parent->template get_ref<typename Json::array_t&>().pop_back();
+        } else {
+            auto& members = parent->template get_ref<typename Json::object_t&>();
+            members.erase(std::prev(members.end()));
         }
     }
 }
 
 }  // namespace
 
-// --- reading -----------------------------------------------------------------
+void takeApart(JsonValue& value) noexcept {
+    takeApartValue(value);
+}
 
-// The parser: a recursive descent over the text, which it only borrows.
-class JsonReader {
-public:
-    explicit JsonReader(const std::string& text) : text(text) {}
+void takeApart(OrderedJson& value) noexcept {
+    takeApartValue(value);
+}
 
-    bool readDocument(JsonValue& value) {
-        skipBlanks();
-        if (!readValue(value, 0)) {
-            return false;
-        }
-        skipBlanks();
-        return at == text.size() || fail("text after the end of the document");
-    }
+OrderedJson jsonString(const std::string& text) {
+    OrderedJson value(OrderedJson::value_t::string);
+    value.get_ref<OrderedJson::string_t&>() = text;
+    return value;
+}
 
-    // "line L, column C: what" for the fault, where it was found.
-    std::string error() const {
-        int line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < errorAt && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        return "line " + std::to_string(line) + ", column " +
-               std::to_string(errorAt - lineStart + 1) + ": " + errorText;
-    }
-
-private:
-    bool fail(const std::string& what) {
-        errorAt = at;
-        errorText = what;
+bool parseJson(const std::string& text, ReadDocument& document, std::string& error) {
+    JsonValue& value = document.value();
+    value = JsonValue();
+    DocumentBuilder builder(value);
+    if (!JsonValue::sax_parse(text.begin(), text.end(), &builder)) {
+        error = builder.fault();
         return false;
     }
-
-    void skipBlanks() {
-        while (at < text.size() && isBlank(text[at])) {
-            ++at;
-        }
-    }
-
-    bool peekIs(char c) const { return at < text.size() && text[at] == c; }
-
-    bool expect(char c) {
-        skipBlanks();
-        if (!peekIs(c)) {
-            return fail(std::string("expected '") + c + "'");
-        }
-        ++at;
-        return true;
-    }
-
-    bool readWord(const char* word, JsonValue value, JsonValue& out) {
-        const std::string expected(word);
-        if (text.compare(at, expected.size(), expected) != 0) {
-            return fail("not a JSON value");
-        }
-        at += expected.size();
-        out = std::move(value);
-        return true;
-    }
-
-    bool readValue(JsonValue& value, int depth) {
-        skipBlanks();
-        if (depth > kMaxDepth) {
-            return fail("nested too deeply");
-        }
-        if (at == text.size()) {
-            return fail("the document ends where a value should be");
-        }
-        const char c = text[at];
-        if (c == '{') {
-            return readObject(value, depth);
-        }
-        if (c == '[') {
-            return readArray(value, depth);
-        }
-        if (c == '"') {
-            std::string contents;
-            if (!readString(contents)) {
-                return false;
-            }
-            value = JsonValue::string(std::move(contents));
-            return true;
-        }
-        if (c == '-' || isDigit(c)) {
-            return readNumber(value);
-        }
-        if (c == 't') {
-            return readWord("true", JsonValue::boolean(true), value);
-        }
-        if (c == 'f') {
-            return readWord("false", JsonValue::boolean(false), value);
-        }
-        if (c == 'n') {
-            return readWord("null", JsonValue(), value);
-        }
-        return fail("not a JSON value");
-    }
-
-    bool readObject(JsonValue& value, int depth) {
-        ++at;  // '{'
-        value = JsonValue::object();
-        skipBlanks();
-        if (peekIs('}')) {
-            ++at;
-            return true;
-        }
-        for (;;) {
-            skipBlanks();
-            std::string key;
-            if (!peekIs('"')) {
-                return fail("expected a member name in quotes");
-            }
-            if (!readString(key)) {
-                return false;
-            }
-            if (value.find(key) != nullptr) {
-                return fail("the member \"" + key + "\" appears twice");
-            }
-            if (!expect(':')) {
-                return false;
-            }
-            JsonValue member;
-            if (!readValue(member, depth + 1)) {
-                return false;
-            }
-            value.add(key, std::move(member));
-            skipBlanks();
-            if (peekIs('}')) {
-                ++at;
-                return true;
-            }
-            if (!expect(',')) {
-                return fail("expected ',' or '}'");
-            }
-        }
-    }
-
-    bool readArray(JsonValue& value, int depth) {
-        ++at;  // '['
-        value = JsonValue::array();
-        skipBlanks();
-        if (peekIs(']')) {
-            ++at;
-            return true;
-        }
-        for (;;) {
-            JsonValue item;
-            if (!readValue(item, depth + 1)) {
-                return false;
-            }
-            value.push(std::move(item));
-            skipBlanks();
-            if (peekIs(']')) {
-                ++at;
-                return true;
-            }
-            if (!expect(',')) {
-                return fail("expected ',' or ']'");
-            }
-        }
-    }
-
-    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-    bool readNumber(JsonValue& value) {
-        const std::size_t start = at;
-        auto digits = [this] {
-            const std::size_t first = at;
-            while (at < text.size() && isDigit(text[at])) {
-                ++at;
-            }
-            return at > first;
-        };
-        if (peekIs('-')) {
-            ++at;
-        }
-        if (peekIs('0')) {
-            ++at;
-        } else if (!digits()) {
-            return fail("a number needs a digit here");
-        }
-        if (peekIs('.')) {
-            ++at;
-            if (!digits()) {
-                return fail("a number needs a digit after its point");
-            }
-        }
-        if (peekIs('e') || peekIs('E')) {
-            ++at;
-            if (peekIs('+') || peekIs('-')) {
-                ++at;
-            }
-            if (!digits()) {
-                return fail("a number needs a digit in its exponent");
-            }
-        }
-        value = JsonValue();
-        value.kind = JsonValue::Kind::Number;
-        value.text = text.substr(start, at - start);
-        return true;
-    }
-
-    bool readHex4(unsigned& code) {
-        code = 0;
-        for (int i = 0; i < 4; ++i, ++at) {
-            if (at == text.size()) {
-                return fail("the document ends inside a \\u escape");
-            }
-            const char c = text[at];
-            const int digit = isDigit(c)               ? c - '0'
-                              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                       : -1;
-            if (digit < 0) {
-                return fail("a \\u escape needs four hexadecimal digits");
-            }
-            code = code * 16 + static_cast<unsigned>(digit);
-        }
-        return true;
-    }
-
-    static void appendUtf8(unsigned code, std::string& out) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xc0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xe0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        }
-    }
-
-    // A \u escape, at the 'u'; a high surrogate must be followed by its low half.
-    bool readUnicodeEscape(std::string& out) {
-        ++at;  // 'u'
-        unsigned code = 0;
-        if (!readHex4(code)) {
-            return false;
-        }
-        if (code >= 0xdc00 && code <= 0xdfff) {
-            return fail("a lone low surrogate in a \\u escape");
-        }
-        if (code >= 0xd800 && code <= 0xdbff) {
-            unsigned low = 0;
-            if (text.compare(at, 2, "\\u") != 0) {
-                return fail("a high surrogate without its low half");
-            }
-            at += 2;
-            if (!readHex4(low)) {
-                return false;
-            }
-            if (low < 0xdc00 || low > 0xdfff) {
-                return fail("a high surrogate without its low half");
-            }
-            code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
-        }
-        appendUtf8(code, out);
-        return true;
-    }
-
-    bool readString(std::string& out) {
-        ++at;  // '"'
-        for (;;) {
-            if (at == text.size()) {
-                return fail("the document ends inside a string");
-            }
-            const char c = text[at];
-            if (c == '"') {
-                ++at;
-                return true;
-            }
-            if (static_cast<unsigned char>(c) < 0x20) {
-                return fail("a control character inside a string");
-            }
-            if (c != '\\') {
-                out += c;
-                ++at;
-                continue;
-            }
-            ++at;
-            if (at == text.size()) {
-                return fail("the document ends inside a string");
-            }
-            const char escaped = text[at];
-            const std::string simple = "\"\\/bfnrt";
-            const std::string meaning = "\"\\/\b\f\n\r\t";
-            const std::size_t which = simple.find(escaped);
-            if (escaped == 'u') {
-                if (!readUnicodeEscape(out)) {
-                    return false;
-                }
-            } else if (which != std::string::npos) {
-                out += meaning[which];
-                ++at;
-            } else {
-                return fail("an unknown escape in a string");
-            }
-        }
-    }
-
-    const std::string& text;
-    std::size_t at = 0;
-    std::size_t errorAt = 0;
-    std::string errorText;
-};
-
-JsonValue::JsonValue() : kind(Kind::Null), flag(false) {}
-
-JsonValue JsonValue::boolean(bool value) {
-    JsonValue made;
-    made.kind = Kind::Boolean;
-    made.flag = value;
-    return made;
-}
-
-JsonValue JsonValue::number(std::int64_t value) {
-    JsonValue made;
-    made.kind = Kind::Number;
-    made.text = std::to_string(value);
-    return made;
-}
-
-JsonValue JsonValue::number(std::uint64_t value) {
-    JsonValue made;
-    made.kind = Kind::Number;
-    made.text = std::to_string(value);
-    return made;
-}
-
-JsonValue JsonValue::string(std::string value) {
-    JsonValue made;
-    made.kind = Kind::String;
-    made.text = std::move(value);
-    return made;
-}
-
-JsonValue JsonValue::array() {
-    JsonValue made;
-    made.kind = Kind::Array;
-    return made;
-}
-
-JsonValue JsonValue::object() {
-    JsonValue made;
-    made.kind = Kind::Object;
-    return made;
-}
-
-void JsonValue::push(JsonValue item) {
-    itemList.push_back(std::move(item));
-}
-
-void JsonValue::add(const std::string& key, JsonValue value) {
-    memberList.push_back(JsonMember{key, std::move(value)});
-}
-
-const JsonValue* JsonValue::find(const std::string& key) const {
-    for (const JsonMember& member : memberList) {
-        if (member.key == key) {
-            return &member.value;
-        }
-    }
-    return nullptr;
-}
-
-bool JsonValue::getBoolean(bool& value) const {
-    if (kind != Kind::Boolean) {
-        return false;
-    }
-    value = flag;
     return true;
 }
 
-bool JsonValue::getString(std::string& value) const {
-    if (kind != Kind::String) {
-        return false;
-    }
-    value = text;
-    return true;
-}
-
-bool JsonValue::getInteger(std::int64_t& value) const {
-    if (kind != Kind::Number || !isIntegerText(text)) {
-        return false;
-    }
-    errno = 0;
-    const long long read = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno != 0) {
-        return false;
-    }
-    value = static_cast<std::int64_t>(read);
-    return true;
-}
-
-bool JsonValue::getUnsigned(std::uint64_t& value) const {
-    // strtoull would wrap a minus sign around instead of refusing it.
-    if (kind != Kind::Number || !isIntegerText(text) || text[0] == '-') {
-        return false;
-    }
-    errno = 0;
-    const unsigned long long read = std::strtoull(text.c_str(), nullptr, 10);
-    if (errno != 0) {
-        return false;
-    }
-    value = static_cast<std::uint64_t>(read);
-    return true;
-}
-
-bool JsonValue::getNumberText(std::string& value) const {
-    if (kind != Kind::Number) {
-        return false;
-    }
-    value = text;
-    return true;
-}
-
-std::string writeJson(const JsonValue& value) {
+std::string writeJson(const OrderedJson& value) {
     std::string out;
     writeValue(value, 0, out);
     return out;
 }
 
-bool parseJson(const std::string& text, JsonValue& value, std::string& error) {
-    JsonReader reader(text);
-    if (!reader.readDocument(value)) {
-        error = reader.error();
+bool wholeNumberOf(const JsonValue& value, std::uint64_t low, std::uint64_t high,
+                   std::uint64_t& number) {
+    std::uint64_t read = 0;
+    if (value.is_number_unsigned()) {
+        read = value.get<std::uint64_t>();
+    } else if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+        read = static_cast<std::uint64_t>(value.get<std::int64_t>());
+    } else {
         return false;
     }
+    if (read < low || read > high) {
+        return false;
+    }
+    number = read;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "match/results.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
@@ -12,7 +13,7 @@ namespace twoply {
 namespace {
 
 const char* const kFormat = "twoply match results";
-const std::int64_t kVersion = 1;
+const std::uint64_t kVersion = 1;
 
 const char* resultWord(GameResult result) {
     return result == GameResult::AWins ? "A" : result == GameResult::BWins ? "B" : "draw";
@@ -40,30 +41,41 @@ class Fields {
 public:
     explicit Fields(std::string& error) : error(error) {}
 
+    // The member `key` of an object; null, with the fault, when there is none
+    // or `object` is not an object.
     const JsonValue* member(const JsonValue& object, const std::string& key,
                             const std::string& where) {
-        const JsonValue* found = object.find(key);
-        if (found == nullptr) {
+        const auto found = object.is_object() ? object.find(key) : object.end();
+        if (found == object.end()) {
             error = "missing \"" + where + key + "\"";
+            return nullptr;
         }
-        return found;
+        return &*found;
     }
 
     bool text(const JsonValue& object, const std::string& key, const std::string& where,
               std::string& value) {
         const JsonValue* found = member(object, key, where);
-        return found != nullptr && (found->getString(value) || wrong(where + key, "a string"));
-    }
-
-    // A whole number from `low` to `high`.
-    bool count(const JsonValue& object, const std::string& key, const std::string& where,
-               std::int64_t low, std::int64_t high, int& value) {
-        const JsonValue* found = member(object, key, where);
-        std::int64_t read = 0;
         if (found == nullptr) {
             return false;
         }
-        if (!found->getInteger(read) || read < low || read > high) {
+        if (!found->is_string()) {
+            return wrong(where + key, "a string");
+        }
+        value = found->get_ref<const JsonValue::string_t&>();
+        return true;
+    }
+
+    // A whole number from `low` to `high`.
+    bool count(const JsonValue& object, const std::string& key, const std::string& where, int low,
+               int high, int& value) {
+        const JsonValue* found = member(object, key, where);
+        std::uint64_t read = 0;
+        if (found == nullptr) {
+            return false;
+        }
+        if (!wholeNumberOf(*found, static_cast<std::uint64_t>(low),
+                           static_cast<std::uint64_t>(high), read)) {
             return wrong(where + key, "a whole number from " + std::to_string(low) + " to " +
                                           std::to_string(high));
         }
@@ -80,7 +92,7 @@ private:
     std::string& error;
 };
 
-const std::int64_t kMostGames = 1000000000;
+const int kMostGames = 1000000000;
 const std::size_t kMostNameBytes = 1000;
 
 // A name that can be printed as it is: 1 to kMostNameBytes bytes of
@@ -95,10 +107,13 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     if (players == nullptr) {
         return false;
     }
-    const std::vector<JsonValue>& names = players->items();
-    if (players->getKind() != JsonValue::Kind::Array || names.size() != 2 ||
-        !names[0].getString(identity.playerA) || !names[1].getString(identity.playerB) ||
-        !isPlainName(identity.playerA) || !isPlainName(identity.playerB)) {
+    if (!players->is_array() || players->size() != 2 || !(*players)[0].is_string() ||
+        !(*players)[1].is_string()) {
+        return fields.wrong("players", "a list of two names of printable ASCII");
+    }
+    identity.playerA = (*players)[0].get<std::string>();
+    identity.playerB = (*players)[1].get<std::string>();
+    if (!isPlainName(identity.playerA) || !isPlainName(identity.playerB)) {
         return fields.wrong("players", "a list of two names of printable ASCII");
     }
     GameKind kind = GameKind::Four;
@@ -112,7 +127,7 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     if (schedule == nullptr) {
         return false;
     }
-    if (schedule->getKind() != JsonValue::Kind::Object) {
+    if (!schedule->is_object()) {
         return fields.wrong("schedule", "an object");
     }
     if (!fields.count(*schedule, "openings", "schedule.", 1, kMostGames, identity.openingCount) ||
@@ -125,9 +140,9 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     if (seed == nullptr) {
         return false;
     }
-    if (seed->getKind() == JsonValue::Kind::Null) {
+    if (seed->is_null()) {
         identity.seed.reset();
-    } else if (seed->getUnsigned(seedValue)) {
+    } else if (wholeNumberOf(*seed, 0, UINT64_MAX, seedValue)) {
         identity.seed = seedValue;
     } else {
         return fields.wrong("schedule.seed", "null or a whole number from 0 to 2^64 - 1");
@@ -140,12 +155,12 @@ bool readGames(const JsonValue& document, MatchResults& results, Fields& fields)
     if (list == nullptr) {
         return false;
     }
-    if (list->getKind() != JsonValue::Kind::Array) {
+    if (!list->is_array()) {
         return fields.wrong("results", "a list");
     }
     const int lastIndex = results.identity.games - 1;
-    for (std::size_t i = 0; i < list->items().size(); ++i) {
-        const JsonValue& item = list->items()[i];
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const JsonValue& item = (*list)[i];
         const std::string where = "results[" + std::to_string(i) + "].";
         IndexedResult entry;
         std::string winner;
@@ -222,46 +237,49 @@ Tally tallyOf(const MatchResults& results) {
 
 std::string resultsText(const MatchResults& results) {
     const MatchIdentity& identity = results.identity;
-    JsonValue players = JsonValue::array();
-    players.push(JsonValue::string(identity.playerA));
-    players.push(JsonValue::string(identity.playerB));
-    JsonValue schedule = JsonValue::object();
-    schedule.add("openings", JsonValue::number(std::int64_t{identity.openingCount}));
-    schedule.add("openingsDigest", JsonValue::string(identity.openingsDigest));
-    schedule.add("seed", identity.seed ? JsonValue::number(*identity.seed) : JsonValue());
-    schedule.add("games", JsonValue::number(std::int64_t{identity.games}));
-    JsonValue list = JsonValue::array();
+    // Every value is built in place inside the document, so that a fault of
+    // memory takes all of it apart (match/json.h).
+    WrittenDocument written;
+    OrderedJson& document = written.value();
+    document["format"] = jsonString(kFormat);
+    document["version"] = kVersion;
+    document["game"] = jsonString(identity.game);
+    OrderedJson& players = document["players"] = OrderedJson::array();
+    players.push_back(jsonString(identity.playerA));
+    players.push_back(jsonString(identity.playerB));
+    OrderedJson& schedule = document["schedule"] = OrderedJson::object();
+    schedule["openings"] = identity.openingCount;
+    schedule["openingsDigest"] = jsonString(identity.openingsDigest);
+    schedule["seed"] = identity.seed ? OrderedJson(*identity.seed) : OrderedJson();
+    schedule["games"] = identity.games;
+    OrderedJson& list = document["results"] = OrderedJson::array();
     for (const IndexedResult& entry : results.results) {
-        JsonValue item = JsonValue::object();
-        item.add("game", JsonValue::number(std::int64_t{entry.index}));
-        item.add("winner", JsonValue::string(resultWord(entry.result)));
-        list.push(std::move(item));
+        list.push_back(OrderedJson::object());
+        OrderedJson& item = list.back();
+        item["game"] = entry.index;
+        item["winner"] = jsonString(resultWord(entry.result));
     }
-    JsonValue document = JsonValue::object();
-    document.add("format", JsonValue::string(kFormat));
-    document.add("version", JsonValue::number(kVersion));
-    document.add("game", JsonValue::string(identity.game));
-    document.add("players", std::move(players));
-    document.add("schedule", std::move(schedule));
-    document.add("results", std::move(list));
     return writeJson(document) + "\n";
 }
 
 bool readResults(const std::string& text, MatchResults& results, std::string& error) {
-    JsonValue document;
-    if (!parseJson(text, document, error)) {
+    ReadDocument parsed;
+    if (!parseJson(text, parsed, error)) {
         return false;
     }
-    std::string format;
-    std::int64_t version = 0;
-    const JsonValue* formatField = document.find("format");
-    const JsonValue* versionField = document.find("version");
-    if (formatField == nullptr || !formatField->getString(format) || format != kFormat) {
+    const JsonValue& document = parsed.value();
+    const bool isObject = document.is_object();
+    const auto formatField = isObject ? document.find("format") : document.end();
+    const auto versionField = isObject ? document.find("version") : document.end();
+    std::uint64_t version = 0;
+    if (formatField == document.end() || !formatField->is_string() ||
+        formatField->get_ref<const std::string&>() != kFormat) {
         error = "not a twoply match results file (its \"format\" is not \"" + std::string(kFormat) +
                 "\")";
         return false;
     }
-    if (versionField == nullptr || !versionField->getInteger(version) || version != kVersion) {
+    if (versionField == document.end() || !wholeNumberOf(*versionField, 0, UINT64_MAX, version) ||
+        version != kVersion) {
         error = "a results file of another version than " + std::to_string(kVersion);
         return false;
     }
