@@ -145,7 +145,7 @@ std::string readGameAndPlayers(const std::vector<std::string>& words, MatchOptio
 std::string readShard(const std::string& text, MatchOptions& options) {
     std::string error;
     if (!twoply::parseShard(text, options.shard, error)) {
-        return error;
+        return "--shard: " + error;
     }
     const int pairs = (options.games + 1) / 2;
     if (options.shard.count > pairs) {
@@ -195,7 +195,7 @@ Refusal completed(const Given& given, MatchOptions& options) {
     if (given.sprt) {
         twoply::SprtSettings sprt;
         if (!twoply::parseSprt(*given.sprt, sprt, error)) {
-            return {error};
+            return {"--sprt: " + error};
         }
         options.sprt = sprt;
     }
