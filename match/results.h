@@ -29,7 +29,7 @@ namespace twoply {
 //
 // "players" are A then B; "winner" is "A", "B" or "draw"; "seed" is null for
 // the openings' own order. Which player moved first and from which opening
-// follows from the game's index and the schedule (play/schedule.h). The
+// follows from the game's index and the schedule (match/schedule.h). The
 // results are in ascending index, so the file of a run depends only on what
 // was played, not on the order in which games finished; merging the files of
 // a match's shards gives exactly the file of the whole run.

@@ -9,7 +9,7 @@
 namespace twoply {
 
 // The statistics of a match against values computed by hand (with a
-// calculator, from the formulas in play/matchstats.h), and the edges where a
+// calculator, from the formulas in match/matchstats.h), and the edges where a
 // formula divides by zero or reaches infinity.
 
 namespace {
