@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/matchfiles.h"
+#include "app/matchreport.h"
 #include "app/text.h"
 #include "app/usage.h"
 #include "match/openingsfile.h"
@@ -389,11 +390,11 @@ struct SprtReport {
 void printReport(const std::string& nameA, const std::string& nameB, const twoply::Tally& tally,
                  const std::optional<twoply::SprtSettings>& sprt, const SprtReport& test,
                  std::ostream& out) {
-    out << twoply::scoreLine(nameA, nameB, tally) << "\n" << twoply::eloLines(tally) << "\n";
+    out << scoreLine(nameA, nameB, tally) << "\n" << eloLines(tally) << "\n";
     if (!sprt) {
         return;
     }
-    out << twoply::sprtLine(*sprt, test.status) << "\n";
+    out << sprtLine(*sprt, test.status) << "\n";
     if (test.decided && test.pastDecision > 0) {
         out << fitted("The SPRT decided at the " + counted(test.read, "game") +
                       " above, in schedule order; " + counted(test.pastDecision, "game") +
@@ -619,7 +620,7 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     int stopSignal = 0;
     twoply::RunnerCallbacks callbacks;
     callbacks.progress = [&progress](const twoply::MatchProgress& done) {
-        progress.draw(twoply::progressLine(done));
+        progress.draw(progressLine(done));
     };
     callbacks.finished = [&](const twoply::FinishedGame& game) {
         std::string fault;
@@ -703,7 +704,7 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     if (known > 0) {
         out << " (" << known << " from an earlier run)";
     }
-    out << " in " << twoply::durationText(run.seconds) << " on " << options.concurrency
+    out << " in " << durationText(run.seconds) << " on " << options.concurrency
         << (options.concurrency == 1 ? " thread" : " threads")
         << (run.stoppedBySprt ? ", stopped by the SPRT" : "");
     if (run.stopped) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "app/matchreport.h"
 #include "app/text.h"
 #include "app/usage.h"
 
@@ -220,9 +221,8 @@ std::string longSearchWarning(const Options& options) {
     }
     return "twoply: note: at brain " + std::to_string(brain) + " a computer's first move of " +
            twoply::descriptionOf(options.game).title + " takes " +
-           (measured->brain == brain ? "about " : "more than ") +
-           twoply::durationText(measured->seconds) + " with " +
-           twoply::searchTitle(options.search) +
+           (measured->brain == brain ? "about " : "more than ") + durationText(measured->seconds) +
+           " with " + twoply::searchTitle(options.search) +
            ", later moves often longer; --time SECONDS bounds each move";
 }
 

@@ -217,46 +217,6 @@ SprtStatus sprtStatus(const SprtSettings& settings, const Tally& tally) {
     return status;
 }
 
-std::string scoreLine(const std::string& nameA, const std::string& nameB, const Tally& tally) {
-    const EloEstimate estimate = estimateElo(tally);
-    std::ostringstream line;
-    line << "Score of " << nameA << " vs " << nameB << ": " << tally.wins << " - " << tally.losses
-         << " - " << tally.draws << "  [" << fixed(estimate.score, 3) << "] " << tally.games();
-    return line.str();
-}
-
-std::string eloLine(const EloEstimate& estimate) {
-    return "Elo difference: " + fixed(estimate.elo, 1) + " +/- " + fixed(estimate.margin, 1) +
-           ", LOS: " + fixed(estimate.los, 1) + " %, DrawRatio: " + fixed(estimate.drawRatio, 1) +
-           " %";
-}
-
-std::string sprtLine(const SprtSettings& settings, const SprtStatus& status) {
-    const char* verdict = status.decision == SprtDecision::AcceptH1   ? "H1 accepted"
-                          : status.decision == SprtDecision::AcceptH0 ? "H0 accepted"
-                                                                      : "no decision";
-    std::ostringstream line;
-    line << "SPRT: llr " << fixed(status.llr, 2) << " (" << fixed(status.lower, 2) << ", "
-         << fixed(status.upper, 2) << "), elo0 " << shortestNumber(settings.elo0) << ", elo1 "
-         << shortestNumber(settings.elo1) << ": " << verdict;
-    return line.str();
-}
-
-std::string eloLines(const Tally& tally) {
-    if (tally.games() == 0) {
-        return "Elo difference: none, no game was counted";
-    }
-    const EloEstimate estimate = estimateElo(tally);
-    std::string lines = eloLine(estimate);
-    if (std::isinf(estimate.elo)) {
-        lines += tally.wins > 0 ? "\nNo loss and no draw yet: the Elo difference is unbounded"
-                                : "\nNo win and no draw yet: the Elo difference is unbounded";
-    } else if (std::isinf(estimate.margin)) {
-        lines += "\nToo few games to bound the error: its 95% interval reaches a score of 0 or 1";
-    }
-    return lines;
-}
-
 std::string shortestNumber(double value) {
     const int kMostDecimals = 20;
     const int kMostDigits = 17;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -347,31 +345,6 @@ MatchRun runMatch(const std::vector<ScheduledGame>& games, const GameTask& task,
     }
     run.seconds = clock() - start;
     return run;
-}
-
-std::string durationText(double seconds) {
-    const long whole = std::lround(std::max(0.0, seconds));
-    const long kMinute = 60;
-    const long kHour = 60 * kMinute;
-    char text[64];
-    if (whole >= kHour) {
-        std::snprintf(text, sizeof text, "%ld h %ld min", whole / kHour, whole % kHour / kMinute);
-    } else if (whole >= kMinute) {
-        std::snprintf(text, sizeof text, "%ld min %ld s", whole / kMinute, whole % kMinute);
-    } else {
-        std::snprintf(text, sizeof text, "%ld s", whole);
-    }
-    return text;
-}
-
-std::string progressLine(const MatchProgress& progress) {
-    const EloEstimate estimate = estimateElo(progress.tally);
-    char score[32];
-    std::snprintf(score, sizeof score, "%.3f", estimate.score);
-    return std::to_string(progress.done) + " of " + std::to_string(progress.total) +
-           " games, score " + std::to_string(progress.tally.wins) + " - " +
-           std::to_string(progress.tally.losses) + " - " + std::to_string(progress.tally.draws) +
-           " [" + score + "], " + durationText(progress.secondsLeft) + " left";
 }
 
 }  // namespace twoply

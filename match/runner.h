@@ -104,11 +104,4 @@ MatchRun runMatch(const std::vector<ScheduledGame>& games, const GameTask& task,
                   const RunnerSettings& settings, const RunnerCallbacks& callbacks,
                   const SecondsClock& clock);
 
-// "45 s", "3 min 20 s", "2 h 5 min": a duration, rounded to the second.
-std::string durationText(double seconds);
-
-// "12 of 200 games, score 7 - 3 - 2 [0.667], 1 min 20 s left": what a
-// terminal shows on its one progress line.
-std::string progressLine(const MatchProgress& progress);
-
 }  // namespace twoply
