@@ -8,6 +8,9 @@
 
 namespace twoply {
 
+// Openings files: a match's own openings in place of the built-in ones
+// (play/openings.h), one record a line.
+
 // The largest openings file read: far more openings than a match can play.
 const std::size_t kMostOpeningsBytes = std::size_t{16} << 20;
 

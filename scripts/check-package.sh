@@ -72,8 +72,9 @@ libs=$(PKG_CONFIG_PATH=$pcdir pkg-config --libs twoply-match)
 grep -q -- '-fsigned-char' <<<"$cflags" || fail "pkg-config: Cflags lack -fsigned-char"
 grep -qE -- '-ltwoply_match .*-ltwoply_play .*-ltwoply_expert .*-ltwoply( |$)' <<<"$libs" ||
     fail "pkg-config: Libs do not link the match machinery, the play layer, the expert search, the library: $libs"
-# The installed package needs no JSON library: match/ keeps it to itself.
-! grep -rqi nlohmann "$(dirname "$pcdir")" "$prefix/include" ||
+# The installed package needs no JSON library: match/ keeps it to itself,
+# so neither the headers nor the CMake and pkg-config files name it.
+! grep -rqi nlohmann "$pcdir" "$(dirname "$pcdir")/cmake" "$prefix/include" ||
     fail "the installed package names nlohmann_json"
 # shellcheck disable=SC2086  # the flags are lists of words
 c++ -std=c++17 $flags $cflags "$example/selfplay.cpp" $libs -o "$work/selfplay-pc"
