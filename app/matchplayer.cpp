@@ -34,12 +34,14 @@ bool readBrain(const std::string& text, int& brain) {
     return value >= 1 && value <= kMaxBrain;
 }
 
-// How one kind of player is made from the text after its colon; false, and
-// one line in `error`, when the text does not fit.
-using PlayerMaker = bool (*)(const std::string& argument, MatchPlayer& player, std::string& error);
+// How one kind of player of the game is made from the text after its colon;
+// false, and one line in `error`, when the text does not fit.
+using PlayerMaker = bool (*)(const std::string& argument, const twoply::GameDescription& game,
+                             MatchPlayer& player, std::string& error);
 
 template <SearchKind search>
-bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool fixedDepth(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                std::string& error) {
     int brain = 0;
     if (!readBrain(argument, brain)) {
         error = "the brain size must be a whole number from 1 to " + std::to_string(kMaxBrain);
@@ -53,7 +55,8 @@ bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& e
     return true;
 }
 
-bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool timeBounded(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                 std::string& error) {
     double seconds = 0;
     if (!readMoveSeconds(argument, seconds)) {
         error = "the time must be a number of seconds above 0, at most " +
@@ -82,7 +85,8 @@ bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
 // Every game gets a searcher of its own, with a table of the size the
 // terminal's expert has unless hash= sets another: at --concurrency N that
 // is 2N tables at once (at 6 games, 768 MiB in all).
-bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool expertTimed(const std::string& argument, const twoply::GameDescription& game,
+                 MatchPlayer& player, std::string& error) {
     const std::string kHash = ",hash=";
     const std::size_t comma = argument.find(',');
     twoply::expert::Limits limits;
@@ -104,12 +108,15 @@ bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& 
         player.name += kHash + std::to_string(mebibytes);
     }
     player.tableMiB = mebibytes;
-    player.makeMover = [limits, mebibytes] { return twoply::expertMover(limits, mebibytes); };
+    player.makeMover = [&game, limits, mebibytes] {
+        return twoply::expertMover(game, limits, mebibytes);
+    };
     return true;
 }
 
 // An outside UCI engine; every game starts it afresh (app/engineplayer.h).
-bool outsideEngine(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool outsideEngine(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                   std::string& error) {
     EngineSettings settings;
     if (!parseEngineSettings(argument, settings, error)) {
         return false;
@@ -149,7 +156,8 @@ const std::vector<PlayerKind>& playerKinds() {
 
 }  // namespace
 
-bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error) {
+bool parseMatchPlayer(const std::string& text, twoply::GameKind game, MatchPlayer& player,
+                      std::string& error) {
     const std::size_t colon = text.find(':');
     const std::string word = text.substr(0, colon);
     for (const PlayerKind& kind : playerKinds()) {
@@ -158,7 +166,8 @@ bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string&
         }
         MatchPlayer made;
         std::string fault = std::string("write it ") + kind.word + ":" + kind.argument;
-        if (colon == std::string::npos || !kind.make(text.substr(colon + 1), made, fault)) {
+        if (colon == std::string::npos ||
+            !kind.make(text.substr(colon + 1), twoply::descriptionOf(game), made, fault)) {
             error = "player '" + text + "': " + fault;
             return false;
         }
