@@ -13,23 +13,6 @@ using twoply::defaultBrain;
 using twoply::GameKind;
 using twoply::SearchKind;
 
-struct Parsed {
-    OptionsOutcome outcome;
-    Options options;
-    std::string out;
-    std::string err;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-    Parsed parsed;
-    std::ostringstream out;
-    std::ostringstream err;
-    parsed.outcome = parseOptions(args, parsed.options, out, err);
-    parsed.out = out.str();
-    parsed.err = err.str();
-    return parsed;
-}
-
 std::string joined(const std::vector<std::string>& args) {
     std::string text;
     for (const std::string& arg : args) {
@@ -151,7 +134,7 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         ASSERT_TRUE(parsed.outcome.run) << parsed.err;
         EXPECT_EQ(parsed.out, "");
         EXPECT_EQ(parsed.err, "");
@@ -185,7 +168,7 @@ TEST(Options, UsageErrorsNameTheOptionAndExitTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         EXPECT_FALSE(parsed.outcome.run);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
         EXPECT_EQ(parsed.out, "");
@@ -217,7 +200,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
         EXPECT_EQ(sentenceOf(parsed.err), "twoply: " + c.problem + " (see twoply --help)\n");
         EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
@@ -225,7 +208,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
 }
 
 TEST(Options, HelpAndVersionPrintAndStopWithZero) {
-    const Parsed help = parse({"--help"});
+    const ParsedOptions help = parseTerminalOptions({"--help"});
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: twoply"), std::string::npos);
@@ -244,7 +227,7 @@ TEST(Options, HelpAndVersionPrintAndStopWithZero) {
         start = end + 1;
     }
 
-    const Parsed version = parse({"--version"});
+    const ParsedOptions version = parseTerminalOptions({"--version"});
     EXPECT_FALSE(version.outcome.run);
     EXPECT_EQ(version.outcome.exitCode, 0);
     EXPECT_EQ(version.out, std::string("twoply ") + TWOPLY_EXPECTED_VERSION + "\n");
