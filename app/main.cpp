@@ -35,9 +35,9 @@ bool isDumbTerminal() {
 // 1. The output through a buffer of its own, to see a failed write; the
 //    input unsynchronised with stdio, which only the line editor uses.
 // 2. The signals watched before anything changes the terminal, so that the
-//    settings they restore are the shell's.
+//    settings they restore are the shell's (not for `twoply uci`).
 // 3. On a terminal: the keyboard held during searches, and the line editor
-//    when the output is the terminal too.
+//    when the output is the terminal too (again not for `twoply uci`).
 // 4. Run; a signal held between waits ends the program by that signal.
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
@@ -50,11 +50,19 @@ int main(int argc, char** argv) {
     terminal.inputIsTerminal = isatty(STDIN_FILENO) != 0;
     terminal.noColor = isSet("NO_COLOR") || isDumbTerminal();
 
-    SignalWatcher watcher(out, terminal.inputIsTerminal ? STDIN_FILENO : -1);
-    terminal.interruptions = &watcher;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // As a UCI engine the program reads plain lines and never waits as the
+    // terminal does: no keyboard, no line editor, and its signals keep their
+    // default, so one ends it at once.
+    const bool engine = args == std::vector<std::string>{"uci"};
+    std::unique_ptr<SignalWatcher> watcher;
+    if (!engine) {
+        watcher.reset(new SignalWatcher(out, terminal.inputIsTerminal ? STDIN_FILENO : -1));
+        terminal.interruptions = watcher.get();
+    }
     std::unique_ptr<TerminalKeyboard> keyboard;
     std::unique_ptr<EditLineReader> editor;
-    if (terminal.inputIsTerminal) {
+    if (terminal.inputIsTerminal && !engine) {
         keyboard.reset(new TerminalKeyboard(STDIN_FILENO));
         terminal.keyboard = keyboard.get();
         if (terminal.outputIsTerminal) {
@@ -63,10 +71,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int exitCode = runTwoply(args, std::cin, out, std::cerr, terminal);
     editor.reset();
     keyboard.reset();
-    watcher.endByHeldSignal();
+    if (watcher) {
+        watcher->endByHeldSignal();
+    }
     return exitCode;
 }

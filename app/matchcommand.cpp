@@ -103,15 +103,6 @@ bool readSeed(const std::string& text, std::uint64_t& seed) {
     return true;
 }
 
-// "four or tictactoe": every game's word.
-std::string gameWords() {
-    std::string words;
-    for (GameKind kind : twoply::kGameKinds) {
-        words += std::string(words.empty() ? "" : " or ") + twoply::descriptionOf(kind).word;
-    }
-    return words;
-}
-
 // The game, if named first, and the two players. Returns an empty string or
 // the one line of the fault.
 std::string readGameAndPlayers(const std::vector<std::string>& words, MatchOptions& options) {
@@ -120,7 +111,7 @@ std::string readGameAndPlayers(const std::vector<std::string>& words, MatchOptio
         if (!twoply::gameOfWord(words[0], options.game)) {
             return words[0].find(':') != std::string::npos
                        ? "takes two players, A and B, not three"
-                       : "unknown game '" + words[0] + "' (" + gameWords() + ")";
+                       : "unknown game '" + words[0] + "' (" + twoply::gameWordsText() + ")";
         }
         first = 1;
     } else if (words.size() != kPlayerCount) {
@@ -207,7 +198,9 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
     std::string sprtText;
     std::string shardText;
     app.add_option("game-and-players", given.words,
-                   "[four|tictactoe] A B: the game (four unless given) and the two players")
+                   "[" + twoply::gameWordsChoice() + "] A B: the game (" +
+                       twoply::descriptionOf(GameKind::Four).word +
+                       " unless given) and the two players")
         ->type_name("");
     CLI::Option* games = app.add_option("--games", parsed.games,
                                         "Games in the whole match (default: every opening twice)")
@@ -457,6 +450,17 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
         addMoves(game, setup.openings[static_cast<std::size_t>(game.game.opening)], times);
     }
     out << times[0].line(nameA) << "\n" << times[1].line(nameB) << "\n";
+    // Games an outside engine lost by a fault rather than on the board.
+    const auto faulted = std::count_if(run.games.begin(), run.games.end(), [](const auto& game) {
+        return !game.played.forfeit.empty();
+    });
+    if (faulted > 0) {
+        const auto first = std::find_if(run.games.begin(), run.games.end(), [](const auto& game) {
+            return !game.played.forfeit.empty();
+        });
+        out << faulted << (faulted == 1 ? " game" : " games")
+            << " lost by a fault, the first: " << first->played.forfeit << "\n";
+    }
     out << "Played " << run.games.size() << " of " << games.size() << " games";
     if (options.shard.count > 1) {
         out << " (part " << options.shard.index << " of " << options.shard.count << ")";

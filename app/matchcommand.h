@@ -15,7 +15,7 @@
 
 // `twoply match`: two computer players against each other.
 //
-//   twoply match [four|tictactoe] A B [--games N] [--openings builtin|FILE]
+//   twoply match [GAME] A B [--games N] [--openings builtin|FILE]
 //                [--concurrency N] [--seed N] [--sprt SETTINGS] [--shard I/N]
 //                [--json FILE] [--records FILE]
 //   twoply match --merge FILE... [--json FILE] [--sprt SETTINGS]

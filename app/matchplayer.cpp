@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/engineplayer.h"
 #include "app/options.h"
 #include "expert/expert.h"
 #include "play/clock.h"
@@ -79,6 +80,17 @@ bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& 
     return true;
 }
 
+// An outside UCI engine; every game starts it afresh (app/engineplayer.h).
+bool outsideEngine(const std::string& argument, MatchPlayer& player, std::string& error) {
+    EngineSettings settings;
+    if (!parseEngineSettings(argument, settings, error)) {
+        return false;
+    }
+    player.name = "engine:" + argument;
+    player.makeMover = [settings] { return engineMover(settings); };
+    return true;
+}
+
 struct PlayerKind {
     const char* word;      // before the colon
     const char* argument;  // after it, as the help names it
@@ -97,6 +109,8 @@ const std::vector<PlayerKind>& playerKinds() {
         {"time", "SECONDS", "alpha-beta, one brain size deeper while SECONDS a move allow",
          timeBounded},
         {"expert", "SECONDS", "the expert search, as deep as SECONDS a move allow", expertTimed},
+        {"engine", "COMMAND", "an outside UCI engine, started without a shell (docs/uci.md)",
+         outsideEngine},
     };
     return kinds;
 }

@@ -10,6 +10,7 @@
 //   minimax:BRAIN     minimax at a fixed brain size
 //   time:SECONDS      the time-bounded move over alpha-beta (play/timedmove.h)
 //   expert:SECONDS    the expert search at a time a move (play/expertsearch.h)
+//   engine:COMMAND    an outside UCI engine, a process a game (app/engineplayer.h)
 //
 // One table in matchplayer.cpp holds the kinds, so that a new kind of
 // player is one entry there and nothing else changes.
@@ -27,7 +28,7 @@ struct MatchPlayer {
 // sets `error` to one line naming the player and what is wrong with it.
 bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error);
 
-// "alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or expert:SECONDS": every kind, for help
+// "alphabeta:BRAIN, minimax:BRAIN, ... or engine:COMMAND": every kind, for help
 // and error lines.
 std::string matchPlayerKinds();
 

@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 
 #include "app/text.h"
 #include "app/usage.h"
 
+#include "expert/expert.h"
 #include "play/expertsearch.h"
 #include "play/runner.h"
 
@@ -26,54 +28,66 @@ namespace {
 // A first move that takes longer than this gets a note before the game.
 const double kLongSearchSeconds = 3;
 
-// How long a computer's first move takes, in seconds, by game, search and
-// brain size: the slowest of the move on the empty board and the replies to
-// each first move of the other side, in a Release build on the machine of
-// the performance figures (docs/performance.md; shared with other work, so
-// "about"). Brains below a game and search's first entry take less than its
-// time, brains past its last entry more; tic-tac-toe has none, since every
-// brain size searches it to its end within a tenth of a second.
-struct FirstMoveTime {
-    GameKind game;
-    SearchKind search;
-    int brain;
-    double seconds;
-};
-const FirstMoveTime kFirstMoveTimes[] = {
-    {GameKind::Four, SearchKind::AlphaBeta, 10, 0.2},
-    {GameKind::Four, SearchKind::AlphaBeta, 11, 0.6},
-    {GameKind::Four, SearchKind::AlphaBeta, 12, 3.2},
-    {GameKind::Four, SearchKind::AlphaBeta, 13, 9},
-    {GameKind::Four, SearchKind::AlphaBeta, 14, 50},
-    {GameKind::Four, SearchKind::Minimax, 8, 0.2},
-    {GameKind::Four, SearchKind::Minimax, 9, 1.6},
-    {GameKind::Four, SearchKind::Minimax, 10, 11},
-    {GameKind::Four, SearchKind::Minimax, 11, 75},
-};
+// What a move number names in each game: "four: a column 1..7; tictactoe:
+// a cell 1..9, row by row from the top left; ...".
+std::string moveNumbersText() {
+    std::string text;
+    for (GameKind kind : twoply::kGameKinds) {
+        const twoply::GameDescription& game = twoply::descriptionOf(kind);
+        text += std::string(text.empty() ? "" : "; ") + game.word + ": a " + game.moveNoun() +
+                " 1.." + std::to_string(game.moveCount());
+        if (game.shape == twoply::MoveShape::Cell) {
+            text += ", row by row from the top left";
+        }
+    }
+    return text;
+}
 
-// One paragraph a line; the help fits each to the terminal's width.
-const char* const kFooter =
-    "X moves first in every game; in a match the first player starts the odd games and the "
-    "second player the even ones. Naming the role of one side only (--first or --second) "
-    "leaves the other side human.\n"
-    "At a human's turn type a column (1..7) or a cell (1..9, row by row from the top left), "
-    "u to undo back to your previous turn (with two humans: the last move), h for a hint, "
-    "q to quit.\n"
+const char* const kFooterRest =
     "Exit codes: 0 the game or match finished (or q was typed), 1 the input ended before the "
     "game did, 2 a usage error or an invalid --moves string, 4 the output could not be "
     "written. A signal that ends the program (Ctrl-C) prints the continue: line first."
     "\n"
     "To play two computer players against each other over many openings and see which is "
-    "stronger: twoply match --help.";
+    "stronger: twoply match --help. To run twoply as a UCI engine for match tools and GUIs: "
+    "twoply uci (docs/uci.md).";
 
+// One paragraph a line; the help fits each to the terminal's width.
+std::string footer() {
+    return "X moves first in every game; in a match the first player starts the odd games and "
+           "the second player the even ones. Naming the role of one side only (--first or "
+           "--second) leaves the other side human.\n"
+           "At a human's turn type a move (" +
+           moveNumbersText() +
+           "), u to undo back to your previous turn (with two humans: the last move), h for a "
+           "hint, q to quit.\n" +
+           kFooterRest;
+}
+// "... (default: 9 for four, 8 with minimax; 9 for tictactoe; ...)".
 std::string brainHelp() {
-    using twoply::defaultBrain;
+    std::string defaults;
+    for (GameKind kind : twoply::kGameKinds) {
+        const twoply::GameDescription& game = twoply::descriptionOf(kind);
+        defaults += std::string(defaults.empty() ? "" : "; ") +
+                    std::to_string(game.alphaBetaBrain) + " for " + game.word;
+        if (game.minimaxBrain != game.alphaBetaBrain) {
+            defaults += ", " + std::to_string(game.minimaxBrain) + " with minimax";
+        }
+    }
     return "Moves both computers look ahead, 1 to " + std::to_string(kMaxBrain) +
-           " (default: " + std::to_string(defaultBrain(GameKind::Four, SearchKind::AlphaBeta)) +
-           " for four, " + std::to_string(defaultBrain(GameKind::Four, SearchKind::Minimax)) +
-           " with minimax; " +
-           std::to_string(defaultBrain(GameKind::TicTacToe, SearchKind::AlphaBeta)) +
-           " for tictactoe)";
+           " (default: " + defaults + ")";
+}
+
+// "four (four in a row), tictactoe (tic-tac-toe) or classic (...)".
+std::string gameHelp() {
+    std::string text = "The game: ";
+    const std::size_t count = std::size(twoply::kGameKinds);
+    for (std::size_t i = 0; i < count; ++i) {
+        const twoply::GameDescription& game = twoply::descriptionOf(twoply::kGameKinds[i]);
+        text += i == 0 ? "" : i + 1 == count ? " or " : ", ";
+        text += std::string(game.word) + " (" + game.title + ")";
+    }
+    return text;
 }
 
 // The games and the searches by their words.
@@ -116,6 +130,15 @@ std::string levelHelp() {
         }
     }
     return text;
+}
+
+// Whether the expert plays the game's board: it refuses a board it has no
+// search for, which a game would meet only at its first expert move.
+bool expertPlays(const twoply::GameDescription& game) {
+    twoply::expert::Searcher searcher(0);
+    twoply::expert::Limits limits;
+    limits.depth = 1;
+    return searcher.search(*game.newState(), 0, limits).status != twoply::expert::Status::Refused;
 }
 
 // A level sets the search and both computers' brain size, or for the
@@ -182,9 +205,9 @@ std::string longSearchWarning(const Options& options) {
             brain = std::max(brain, options.brain[side]);
         }
     }
-    const FirstMoveTime* measured = nullptr;
-    for (const FirstMoveTime& entry : kFirstMoveTimes) {
-        if (entry.game == options.game && entry.search == options.search && entry.brain <= brain &&
+    const twoply::FirstMoveTime* measured = nullptr;
+    for (const twoply::FirstMoveTime& entry : twoply::descriptionOf(options.game).firstMoveTimes) {
+        if (entry.search == options.search && entry.brain <= brain &&
             (measured == nullptr || entry.brain > measured->brain)) {
             measured = &entry;
         }
@@ -247,11 +270,11 @@ const char* programVersion() {
 
 OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& options,
                             std::ostream& out, std::ostream& err) {
-    CLI::App app(
-        "Play four in a row or tic-tac-toe in the terminal, against the computer,\n"
-        "computer against computer, or human against human.",
-        "twoply");
-    app.footer(kFooter);
+    CLI::App app("Play a game (" + twoply::gameWordsText() +
+                     ") in the terminal, against the computer,\n"
+                     "computer against computer, or human against human.",
+                 "twoply");
+    app.footer(footer());
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string("twoply ") + programVersion());
     // Words that no option takes are reported in the program's own words
@@ -274,7 +297,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     int brain = 0;
     int brain1 = 0;
     int brain2 = 0;
-    app.add_option("game", game, "The game: four (four in a row) or tictactoe")
+    app.add_option("game", game, gameHelp())
         ->check(CLI::IsMember(keysOf(games)))
         ->capture_default_str();
     CLI::Option* firstOption = app.add_option("--first", first, "Who plays first (default: human)")
@@ -330,9 +353,9 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         ->check(CLI::Range(1, kMostGames))
         ->capture_default_str();
     app.add_option("--moves", parsed.moves,
-                   "Start the (first) game from the moves already played: four in a row as "
-                   "columns 1..7 (e.g. 4453), tic-tac-toe as cells 1..9 row by row from the top "
-                   "left")
+                   "Start the (first) game from the moves already played, a digit a move "
+                   "(e.g. 4453; " +
+                       moveNumbersText() + ")")
         ->type_name("MOVES");
     std::string resume;
     CLI::Option* resumeOption =
@@ -394,6 +417,12 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         err << usageLine("--resume " + printable(resume) +
                          ": give the game (1 to --games), 0 or 1, then the two players' wins "
                          "and the draws, which count the games before it");
+        outcome.exitCode = kUsageExit;
+        return outcome;
+    }
+    if (parsed.search == SearchKind::Expert && !expertPlays(twoply::descriptionOf(parsed.game))) {
+        err << usageLine(std::string("the expert search does not play ") +
+                         twoply::descriptionOf(parsed.game).title);
         outcome.exitCode = kUsageExit;
         return outcome;
     }

@@ -13,6 +13,7 @@
 #include "app/output.h"
 #include "app/text.h"
 #include "app/thinking.h"
+#include "app/uci.h"
 #include "app/usage.h"
 #include "engine/engine.h"
 #include "expert/expert.h"
@@ -790,7 +791,9 @@ std::vector<std::string> Session::immediateWords(int mover) {
 int runTwoply(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
               std::ostream& err, const Terminal& terminal) {
     int exitCode = kFinishedExit;
-    if (!args.empty() && args[0] == kMatchCommand) {
+    if (args.size() == 1 && args[0] == "uci") {
+        exitCode = runUci(in, out);
+    } else if (!args.empty() && args[0] == kMatchCommand) {
         exitCode = runMatchCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err,
                                    terminal);
     } else {

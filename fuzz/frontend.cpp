@@ -201,7 +201,7 @@ void game(GameKind kind, const std::string& text) {
 }
 
 // The game of a whole typed game: the byte divided by 3 picks one of the
-// kinds in turn, odd ones four in a row, as the committed seeds were made.
+// kinds in turn.
 GameKind gameOfByte(uint8_t byte) {
     const std::size_t kinds = sizeof twoply::kGameKinds / sizeof twoply::kGameKinds[0];
     return twoply::kGameKinds[(byte / 3 + 1) % kinds];

@@ -1,6 +1,6 @@
 // libFuzzer target: the input is read as a sequence of calls on the library's
 // public interface, made as a front end may make them: an engine, loose
-// players and game states of both games, handed over, replaced, searched,
+// players and game states of every described game, handed over, replaced, searched,
 // duplicated and played on with any values the signatures take.
 //
 // The harness keeps the ownership rules of the headers (an object is handed
@@ -11,7 +11,7 @@
 // as it was, listed moves are on the board, duplicates are fresh copies.
 //
 // Search cost is bounded so that every input runs in milliseconds: at most
-// 3 plies of four in a row and 4 of tic-tac-toe per search.
+// 3 plies of a drop board and 4 of tic-tac-toe per search.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -20,17 +20,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "fuzz/check.h"
-#include "games/crossgame.h"
 #include "games/crossgrid.h"
-#include "games/dropgame.h"
 #include "games/dropgrid.h"
 #include "model/gamestate.h"
 #include "model/position.h"
+#include "play/description.h"
 #include "search/player.h"
 
 namespace {
@@ -42,10 +42,11 @@ const std::size_t kMaxPlayers = 4;
 const int kFewestSlots = -2;
 const int kMostSlots = 5;
 
-// The deepest search of each game, in plies from the depth the search is
-// started at up to the brain size.
-const int kDropPlies = 3;
-const int kCrossPlies = 4;
+// The deepest search, in plies from the depth the search is started at up
+// to the brain size: more on a board of few cells, whose tree is narrow.
+const int kWidePlies = 3;
+const int kNarrowPlies = 4;
+const int kNarrowCells = 9;
 
 std::vector<char> cellsOf(GameState* state) {
     GameField* grid = state->getField();
@@ -53,8 +54,17 @@ std::vector<char> cellsOf(GameState* state) {
     return std::vector<char>(data, data + grid->getWidth() * grid->getHeight());
 }
 
-bool isDrop(GameState* state) {
-    return dynamic_cast<DropGame*>(state) != nullptr;
+// A fresh state of a described game that the input picks.
+GameState* newStateOf(FuzzedDataProvider& input) {
+    const std::size_t last = std::size(twoply::kGameKinds) - 1;
+    const twoply::GameKind kind =
+        twoply::kGameKinds[input.ConsumeIntegralInRange<std::size_t>(0, last)];
+    return twoply::descriptionOf(kind).newState().release();
+}
+
+bool isNarrow(GameState* state) {
+    GameField* grid = state->getField();
+    return grid->getWidth() * grid->getHeight() <= kNarrowCells;
 }
 
 // Everything the harness owns at a time: one engine, and the players and
@@ -164,8 +174,7 @@ void World::step(FuzzedDataProvider& input) {
         static_cast<Operation>(input.ConsumeIntegralInRange<int>(0, kOperationCount - 1));
     switch (operation) {
         case kNewState:
-            keepState(input.ConsumeBool() ? static_cast<GameState*>(new DropGame())
-                                          : static_cast<GameState*>(new CrossGame()));
+            keepState(newStateOf(input));
             return;
         case kDeleteState:
             if (!states.empty()) {
@@ -447,7 +456,7 @@ void World::playerFields(FuzzedDataProvider& input, Player* player) {
 // Runs one search with a small brain size (negative ones included) and
 // restores the player's own brain size afterwards.
 void World::search(FuzzedDataProvider& input, Operation which, Player* player, GameState* state) {
-    const int plies = isDrop(state) ? kDropPlies : kCrossPlies;
+    const int plies = isNarrow(state) ? kNarrowPlies : kWidePlies;
     const int depth = which == kGetMove ? 0 : input.ConsumeIntegralInRange<int>(-2, 2);
     const int brainsize = input.ConsumeIntegralInRange<int>(depth - 2, depth + plies);
     const int saved = player->getBrainsize();

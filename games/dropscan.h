@@ -2,34 +2,17 @@
 
 #include "games/dropgame.h"
 #include "games/dropgrid.h"
+#include "games/dropscore.h"
 
 // Four in a row's window scans, internal to the library, its tests and its
-// benchmark (not installed): the scoring they share, the literal scans kept
+// benchmark (not installed): the literal scans kept
 // as the reference, and the hooks into the bit-parallel kernels. The game is
 // only borrowed by every function here.
 namespace twoply::drop {
 
 constexpr int kWidth = DropGrid::kWidth;
 constexpr int kHeight = DropGrid::kHeight;
-constexpr int kWindow = 4;
-
-// The score of one window, indexed by how many of its cells the player holds
-// when the opponent holds none.
-constexpr int kWindowScore[kWindow + 1] = {0, 1, 10, 50, 2000};
-
-// The accumulator's range; a sum beyond it is clamped, symmetric about 0 so
-// that swapping the players still negates the score.
-constexpr long kScoreLimit = 32767;
-
-inline long clampScore(long score) {
-    if (score > kScoreLimit) {
-        return kScoreLimit;
-    }
-    if (score < -kScoreLimit) {
-        return -kScoreLimit;
-    }
-    return score;
-}
+constexpr int kWindow = kLongestLine;
 
 // The literal scans: every one of the 183 windows in scan order, counted cell
 // by cell with DropGame::count. They are the reference that DropGame's own

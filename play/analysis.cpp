@@ -87,8 +87,12 @@ void chooseByAlphaBeta(Player& player, GameState& state, const std::vector<Posit
 //    whole window.
 // 2. A leaf root plays none of them; otherwise the root's rule picks one.
 RootAnalysis analyzeRoot(GameKind kind, Player& player, GameState& state, SearchKind search) {
+    return analyzeRoot(descriptionOf(kind), player, state, search);
+}
+
+RootAnalysis analyzeRoot(const GameDescription& game, Player& player, GameState& state,
+                         SearchKind search) {
     requireExact(search);
-    const GameDescription& game = descriptionOf(kind);
     RootAnalysis analysis;
     std::vector<Position> listed;
     {

@@ -51,6 +51,8 @@ struct RootAnalysis {
 // so in a narrower window it may go on to a larger value. Each child after
 // the first that raised the root's bound is therefore searched once more, in
 // the root's own window, to take the root's decision exactly.
+RootAnalysis analyzeRoot(const GameDescription& game, Player& player, GameState& state,
+                         SearchKind search);
 RootAnalysis analyzeRoot(GameKind kind, Player& player, GameState& state, SearchKind search);
 
 // What a search's score says beyond its number: a complete line that the

@@ -2,7 +2,7 @@
 // again with:
 //
 //   cmake --preset release && cmake --build --preset release --target make_openings
-//   build/release/tests/tools/make_openings > play/fouropenings.cpp
+//   build/release/tests/tools/make_openings four > play/fouropenings.cpp
 //
 // Out of the 568 distinct boards (up to the left-right mirror) that 4 moves
 // reach, the 100 whose score for the side to move, by alpha-beta at brain

@@ -5,8 +5,10 @@
 
 namespace twoply {
 
-Game::Game(GameKind kind, int firstMover)
-    : rules(&descriptionOf(kind)), current(rules->newState()), first(firstMover) {}
+Game::Game(const GameDescription& game, int firstMover)
+    : rules(&game), current(rules->newState()), first(firstMover) {}
+
+Game::Game(GameKind kind, int firstMover) : Game(descriptionOf(kind), firstMover) {}
 
 int Game::toMove() const {
     return played.size() % 2 == 0 ? first : opponentOf(first);

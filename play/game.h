@@ -26,6 +26,8 @@ namespace twoply {
 // ways. A game is moved, never copied.
 class Game {
 public:
+    // The game of a description, which must outlive the game.
+    explicit Game(const GameDescription& game, int firstMover = 0);
     explicit Game(GameKind kind, int firstMover = 0);
 
     const GameDescription& description() const { return *rules; }

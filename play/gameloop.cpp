@@ -65,7 +65,16 @@ PlayedGame playGame(GameKind kind, const std::string& opening, const Mover mover
     PlayedGame played;
     while (!game.outcome().isOver()) {
         const int mover = game.toMove();
-        const MoveChoice choice = movers[mover](game.state(), mover);
+        MoveChoice choice;
+        try {
+            choice = movers[mover](game.state(), mover);
+        } catch (const MoverForfeit& forfeit) {
+            played.forfeit = forfeit.what();
+            played.outcome.kind = OutcomeKind::Win;
+            played.outcome.winner = opponentOf(mover);
+            played.moves = game.record();
+            return played;
+        }
         const int number = rules.isOnBoard(choice.move) ? rules.numberOf(choice.move) : 0;
         if (!game.play(number)) {
             throw std::logic_error("a mover chose a move the game refuses, after '" +

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ struct MoveChoice {
 // (it searches a duplicate). The state is not ended and has a move left.
 using Mover = std::function<MoveChoice(GameState& state, int mover)>;
 
+// What a mover throws when it has no move to give: an outside engine that
+// died, hung past its time or answered a move the game refuses
+// (app/engineplayer.h). The game ends there, lost by that mover, and what()
+// says why in the game's record. Anything else a mover throws ends the match.
+struct MoverForfeit : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Makes a fresh mover for each game.
 using MoverFactory = std::function<Mover()>;
 
@@ -63,10 +72,14 @@ struct PlayedGame {
     std::string moves;                // the whole game's record, the opening first
     Outcome outcome;                  // a win or a draw
     std::vector<MoveChoice> choices;  // the movers' moves in order, after the opening
+    // Why the loser lost without the game played out (MoverForfeit::what());
+    // empty for a game that ended on the board.
+    std::string forfeit;
 };
 
 // Plays the game of `kind` from `opening` to its end, `movers[id]` choosing
-// player id's moves. Throws std::invalid_argument when the opening is not a
+// player id's moves. A mover that throws MoverForfeit loses the game there.
+// Throws std::invalid_argument when the opening is not a
 // record of the game and std::logic_error when a mover returns a move that
 // the game refuses.
 PlayedGame playGame(GameKind kind, const std::string& opening, const Mover movers[2]);

@@ -7,28 +7,20 @@ namespace twoply {
 
 namespace {
 
-// Measured in a Release build with the bit-parallel four-in-a-row scans, over
-// self-played games and thirty random openings: a move took at most 0.36 s
-// with alpha-beta at brain 9 (brain 10: up to 1.2 s) and at most 0.64 s with
-// minimax at brain 8; a hint at brain 9 took at most 0.35 s.
-const int kFourAlphaBetaBrain = 9;
-const int kFourMinimaxBrain = 8;
-// The whole game: every move of tic-tac-toe searched to its end.
-const int kTicTacToeBrain = 9;
+// The ladder's exact searches stop at four in a row's default brain size.
+const int kTopExactBrain = 9;
 // The top level's time a move: the expert at a second a move beat the level
 // below by far more than 100 Elo, and a second keeps the game brisk.
 const double kTopLevelSeconds = 1;
 
 }  // namespace
 
+int defaultBrain(const GameDescription& game, SearchKind search) {
+    return search == SearchKind::Minimax ? game.minimaxBrain : game.alphaBetaBrain;
+}
+
 int defaultBrain(GameKind game, SearchKind search) {
-    switch (game) {
-        case GameKind::Four:
-            return search == SearchKind::Minimax ? kFourMinimaxBrain : kFourAlphaBetaBrain;
-        case GameKind::TicTacToe:
-            return kTicTacToeBrain;
-    }
-    return kFourAlphaBetaBrain;
+    return defaultBrain(descriptionOf(game), search);
 }
 
 const std::vector<Level>& levels() {
@@ -37,7 +29,7 @@ const std::vector<Level>& levels() {
         {"casual", SearchKind::AlphaBeta, 3},
         {"club", SearchKind::AlphaBeta, 5},
         {"strong", SearchKind::AlphaBeta, 7},
-        {"master", SearchKind::AlphaBeta, kFourAlphaBetaBrain},
+        {"master", SearchKind::AlphaBeta, kTopExactBrain},
         {"grandmaster", SearchKind::Expert, 0, kTopLevelSeconds},
     };
     return ladder;

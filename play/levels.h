@@ -13,17 +13,20 @@ namespace twoply {
 // terminal and the page read both from here, so that a level means the same
 // wherever it is chosen.
 
-// The brain size a computer gets unless told otherwise: deep enough that
-// tic-tac-toe is played perfectly (the whole game is 9 plies) and shallow
-// enough that a four-in-a-row move takes well under a second. The expert
-// searches by time, and a brain size caps its depth only where one is
-// given; it gets alpha-beta's, which it never searches at.
+// The brain size a computer gets unless told otherwise, its game
+// description's (alphaBetaBrain, minimaxBrain): deep enough that tic-tac-toe
+// is played perfectly (the whole game is 9 plies) and shallow enough that a
+// four-in-a-row move takes well under a second. The expert searches by time,
+// and a brain size caps its depth only where one is given; it gets
+// alpha-beta's, which it never searches at.
+int defaultBrain(const GameDescription& game, SearchKind search);
 int defaultBrain(GameKind game, SearchKind search);
 
 // Level: one step of the strength ladder, an exact search at a brain size or
 // the expert at a time a move. Each level beat the one below it by at least
-// 100 Elo over 200 games of four in a row from the built-in openings (README
-// has the matches). Above the default brain size a deeper exact search, or
+// 100 Elo over 200 games of four in a row from the built-in openings
+// (docs/matches.md has the matches, and those of the classic board, which
+// plays the same ladder). Above the default brain size a deeper exact search, or
 // the time-bounded move within 2 s, gained less than 100 Elo; the top level
 // is the expert instead, at a second a move. The levels are constant and
 // live as long as the program.

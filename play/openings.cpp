@@ -1,6 +1,5 @@
 #include "play/openings.h"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "play/game.h"
@@ -21,12 +20,12 @@ std::string trimmed(const std::string& line) {
 
 // What is wrong with one opening of a file, or an empty string when the game
 // takes it.
-std::string openingFault(GameKind kind, const std::string& moves) {
-    const RecordReading reading = readRecord(kind, moves);
+std::string openingFault(const GameDescription& description, const std::string& moves) {
+    const RecordReading reading = readRecord(description, moves);
     if (!reading.ok()) {
         return reading.message;
     }
-    Game game(kind);
+    Game game(description);
     for (int number : reading.moves) {
         game.play(number);
     }
@@ -40,13 +39,7 @@ std::string openingFault(GameKind kind, const std::string& moves) {
 }  // namespace
 
 const std::vector<std::string>& builtinOpenings(GameKind kind) {
-    switch (kind) {
-        case GameKind::Four:
-            return builtinFourOpenings();
-        case GameKind::TicTacToe:
-            return builtinTicTacToeOpenings();
-    }
-    std::abort();
+    return descriptionOf(kind).openings();
 }
 
 const std::vector<std::string>& builtinTicTacToeOpenings() {
@@ -56,6 +49,11 @@ const std::vector<std::string>& builtinTicTacToeOpenings() {
 
 bool readOpenings(GameKind kind, const std::string& text, const std::string& name,
                   std::vector<std::string>& openings, std::string& error) {
+    return readOpenings(descriptionOf(kind), text, name, openings, error);
+}
+
+bool readOpenings(const GameDescription& game, const std::string& text, const std::string& name,
+                  std::vector<std::string>& openings, std::string& error) {
     std::istringstream lines(text);
     std::string line;
     std::vector<std::string> read;
@@ -64,7 +62,7 @@ bool readOpenings(GameKind kind, const std::string& text, const std::string& nam
         if (moves.empty() || moves[0] == '#') {
             continue;
         }
-        const std::string fault = openingFault(kind, moves);
+        const std::string fault = openingFault(game, moves);
         if (!fault.empty()) {
             error = name + ":" + std::to_string(number) + ": " + fault;
             return false;

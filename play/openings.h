@@ -22,15 +22,22 @@ const std::vector<std::string>& builtinFourOpenings();
 // weight the corners and edges four times as much as the centre.
 const std::vector<std::string>& builtinTicTacToeOpenings();
 
-// The built-in openings of a game: one of the two lists above.
+// Four in a row on the classic 7x6 board: 100 openings of four moves,
+// distinct and balanced as four in a row's are, by the same tool
+// (play/classicopenings.cpp says how).
+const std::vector<std::string>& builtinClassicOpenings();
+
+// The built-in openings of a game: its description's list.
 const std::vector<std::string>& builtinOpenings(GameKind kind);
 
-// Reads an openings file of the game `kind`: one record a line, blanks
+// Reads an openings file of the game: one record a line, blanks
 // around it ignored; blank lines and lines starting with '#' are skipped.
 // An opening must be a record of the game (readRecord) that leaves the game
 // going. On the first one that is not, or when there is none at all, returns
 // false and sets `error` to one line: "NAME:LINE: what is wrong at which
 // position" or "NAME: ...".
+bool readOpenings(const GameDescription& game, const std::string& text, const std::string& name,
+                  std::vector<std::string>& openings, std::string& error);
 bool readOpenings(GameKind kind, const std::string& text, const std::string& name,
                   std::vector<std::string>& openings, std::string& error);
 

@@ -53,8 +53,11 @@ RecordReading refused(RecordReading reading, const GameDescription& game, int nu
 //    end included.
 // 2. Then a move after the end, then a move the board refuses.
 RecordReading readRecord(GameKind kind, const std::string& text) {
-    const GameDescription& game = descriptionOf(kind);
-    Game played(kind);
+    return readRecord(descriptionOf(kind), text);
+}
+
+RecordReading readRecord(const GameDescription& game, const std::string& text) {
+    Game played(game);
     RecordReading reading;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::size_t position = i + 1;

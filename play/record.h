@@ -32,13 +32,15 @@ struct RecordReading {
     bool ok() const { return error == RecordError::None; }
 };
 
-// Reads `text` as the record of one game of `kind` from its start, playing
+// Reads `text` as the record of one game from its start, playing
 // the moves on a fresh state to find full columns, taken cells and moves
 // after the end. Takes any bytes; a fault is only ever reported, never
 // thrown.
+RecordReading readRecord(const GameDescription& game, const std::string& text);
 RecordReading readRecord(GameKind kind, const std::string& text);
 
-// The record of the move numbers, each in 1..9.
+// The record of the move numbers, each in 1..9: one digit a move, which is
+// why a game has at most kMostMoveNumbers of them (play/description.h).
 std::string recordText(const std::vector<int>& moves);
 
 }  // namespace twoply

@@ -30,6 +30,12 @@ std::string recordLine(const FinishedGame& game, const std::string& opening,
         line += kSeparator;
         line += field;
     }
+    if (!game.played.forfeit.empty()) {
+        line += kSeparator;
+        for (char c : game.played.forfeit) {
+            line += c == kSeparator || c == '\n' || c == '\r' ? ' ' : c;
+        }
+    }
     return line + "\n";
 }
 

@@ -15,7 +15,9 @@ namespace twoply {
 // X is the player who moved first (player 0), O the other; the result is
 // "1-0" when X won, "0-1" when O won and "1/2-1/2" for a draw; the moves are
 // the whole game, the opening first, as a move string that the terminal
-// program replays. An empty opening is written "-".
+// program replays. An empty opening is written "-". A game lost by a
+// player's fault rather than on the board (PlayedGame::forfeit: an engine
+// that died, hung or played an illegal move) has a seventh field, why.
 
 // The header line, with its newline.
 std::string recordsHeader();

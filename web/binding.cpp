@@ -4,6 +4,8 @@
 // from the play layer's tables so that they are those of the terminal.
 #include <emscripten/bind.h>
 
+#include "expert/expert.h"
+#include "play/description.h"
 #include "play/expertsearch.h"
 #include "play/levels.h"
 #include "play/search.h"
@@ -41,6 +43,108 @@ emscripten::val analysis(PageGame& match, int brainsize, bool minimax) {
     return array;
 }
 
+const char* verdictWord(twoply::Verdict verdict) {
+    switch (verdict) {
+        case twoply::Verdict::Win:
+            return "win";
+        case twoply::Verdict::Loss:
+            return "loss";
+        case twoply::Verdict::Draw:
+            return "draw";
+        case twoply::Verdict::None:
+            break;
+    }
+    return "";
+}
+
+emscripten::val scoredMove(int move, long score, twoply::Verdict verdict, int plies) {
+    emscripten::val entry = emscripten::val::object();
+    entry.set("move", move);
+    entry.set("score", static_cast<double>(score));
+    entry.set("verdict", std::string(verdictWord(verdict)));
+    entry.set("plies", plies);
+    return entry;
+}
+
+// An exact search's scores, the move it plays and the depth it searched:
+// {moves: [{move, score, verdict, plies}], chosen, depth}, every score from
+// the mover's view, plies -1 (an exact search does not count them).
+emscripten::val exactScores(PageGame& match, const std::vector<long>& pairs, int depth,
+                            bool minimax) {
+    emscripten::val moves = emscripten::val::array();
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const twoply::Verdict verdict = twoply::verdictOf(match.description(), pairs[i + 1]);
+        moves.set(i / 2, scoredMove(static_cast<int>(pairs[i]), pairs[i + 1], verdict, -1));
+    }
+    emscripten::val result = emscripten::val::object();
+    result.set("moves", moves);
+    // Right after the analysis the computer's move is the one it found.
+    result.set("chosen",
+               pairs.empty() ? PageGame::kUnknownMove : match.getComputerMove(depth, minimax));
+    result.set("depth", depth);
+    return result;
+}
+
+emscripten::val scores(PageGame& match, int brainsize, bool minimax) {
+    return exactScores(match, match.getAnalysis(brainsize, minimax), brainsize, minimax);
+}
+
+emscripten::val timedScores(PageGame& match, double seconds, bool minimax) {
+    int depth = 0;
+    const std::vector<long> pairs = match.getTimedAnalysis(seconds, minimax, depth);
+    return exactScores(match, pairs, depth, minimax);
+}
+
+std::function<bool()> stopHook(emscripten::val stopAsked) {
+    std::function<bool()> hook;
+    if (stopAsked.typeOf().as<std::string>() == "function") {
+        hook = [stopAsked] { return stopAsked().as<bool>(); };
+    }
+    return hook;
+}
+
+// The expert's scores as scores gives them; a win or a loss says in how many
+// plies, and the depth is the deepest that any move's search completed.
+emscripten::val expertScores(PageGame& match, double seconds, emscripten::val stopAsked) {
+    const twoply::RootAnalysis analysis = match.getExpertAnalysis(seconds, stopHook(stopAsked));
+    emscripten::val moves = emscripten::val::array();
+    for (std::size_t i = 0; i < analysis.moves.size(); ++i) {
+        const twoply::MoveScore& entry = analysis.moves[i];
+        const twoply::Verdict verdict = twoply::expertVerdictOf(entry.score, entry.proven);
+        const int plies = twoply::expert::pliesToEnd(static_cast<int>(entry.score));
+        moves.set(i, scoredMove(entry.number, entry.score, verdict, plies));
+    }
+    emscripten::val result = emscripten::val::object();
+    result.set("moves", moves);
+    result.set("chosen",
+               analysis.chosen < 0 ? PageGame::kUnknownMove : match.numberOf(analysis.choice));
+    return result;
+}
+
+// Every described game, in the order a front end lists them:
+// [{word, title, shape, noun, width, height, line, lineScore, moveCount}],
+// shape "column" (a piece drops in the column) or "cell".
+emscripten::val games() {
+    emscripten::val array = emscripten::val::array();
+    int count = 0;
+    for (const twoply::GameKind kind : twoply::kGameKinds) {
+        const twoply::GameDescription& game = twoply::descriptionOf(kind);
+        emscripten::val entry = emscripten::val::object();
+        entry.set("word", std::string(game.word));
+        entry.set("title", std::string(game.title));
+        entry.set("shape",
+                  std::string(game.shape == twoply::MoveShape::Column ? "column" : "cell"));
+        entry.set("noun", std::string(game.moveNoun()));
+        entry.set("width", game.width);
+        entry.set("height", game.height);
+        entry.set("line", game.line);
+        entry.set("lineScore", static_cast<double>(game.lineScore));
+        entry.set("moveCount", game.moveCount());
+        array.set(count++, entry);
+    }
+    return array;
+}
+
 // Every cell in display order, -1 empty or the owner's id.
 emscripten::val cells(PageGame& match) {
     const int size = match.getWidth() * match.getHeight();
@@ -59,11 +163,7 @@ std::string record(PageGame& match) {
 // `stopAsked`, a JavaScript function or undefined, asked where the search
 // reads its clock.
 int expertMove(PageGame& match, double seconds, emscripten::val stopAsked) {
-    std::function<bool()> hook;
-    if (stopAsked.typeOf().as<std::string>() == "function") {
-        hook = [stopAsked] { return stopAsked().as<bool>(); };
-    }
-    return match.getExpertMove(seconds, hook);
+    return match.getExpertMove(seconds, stopHook(stopAsked));
 }
 
 // The ladder, weakest first: [{name, search, brain, text}], search as its
@@ -114,7 +214,6 @@ double expertDefaultSeconds() {
 EMSCRIPTEN_BINDINGS(twoply) {
     emscripten::class_<PageGame>("Match")
         .constructor<std::string>()
-        .function("isFourInARow", &PageGame::isFourInARow)
         .function("width", &PageGame::getWidth)
         .function("height", &PageGame::getHeight)
         .function("play", &PageGame::play)
@@ -131,8 +230,12 @@ EMSCRIPTEN_BINDINGS(twoply) {
         .function("winningCells", &winningCells)
         .function("computerMove", &PageGame::getComputerMove)
         .function("analysis", &analysis)
+        .function("scores", &scores)
+        .function("timedScores", &timedScores)
+        .function("expertScores", &expertScores)
         .function("timedMove", &PageGame::getTimedMove)
         .function("expertMove", &expertMove);
+    emscripten::function("games", &games);
     emscripten::function("levels", &levels);
     emscripten::function("searches", &searches);
     emscripten::function("defaultLevel", &defaultLevel);

@@ -115,19 +115,48 @@ int PageGame::getTimedMove(double seconds, int brainCap, bool minimax) {
     return game.description().numberOf(timed.move);
 }
 
+std::vector<long> PageGame::getTimedAnalysis(double seconds, bool minimax, int& depth) {
+    depth = 0;
+    if (game.outcome().isOver()) {
+        return {};
+    }
+    twoply::TimeBudget budget;
+    budget.seconds = seconds;
+    depth = twoply::timedMove(game.state(), game.toMove(), searchOf(minimax), budget,
+                              twoply::steadySeconds)
+                .depth;
+    return getAnalysis(depth, minimax);
+}
+
+twoply::RootAnalysis PageGame::getExpertAnalysis(double seconds,
+                                                 const std::function<bool()>& stopAsked) {
+    if (game.outcome().isOver()) {
+        return {};
+    }
+    twoply::expert::Limits limits;
+    limits.seconds = seconds;
+    limits.stopWhen = stopAsked;
+    return twoply::analyzeByExpert(game.kind(), expertSearcher(), game.state(), game.toMove(),
+                                   limits);
+}
+
+twoply::expert::Searcher& PageGame::expertSearcher() {
+    if (!expert) {
+        expert = std::make_unique<twoply::expert::Searcher>(kExpertTableMiB);
+    }
+    return *expert;
+}
+
 int PageGame::getExpertMove(double seconds, const std::function<bool()>& stopAsked) {
     if (game.outcome().isOver()) {
         return kUnknownMove;
-    }
-    if (!expert) {
-        expert = std::make_unique<twoply::expert::Searcher>(kExpertTableMiB);
     }
     twoply::expert::Limits limits;
     limits.seconds = seconds;
     limits.stopWhen = stopAsked;
     // A stopped search still plays its last completed depth's move.
     const twoply::ExpertMove found =
-        twoply::expertMove(*expert, game.state(), game.toMove(), limits);
+        twoply::expertMove(expertSearcher(), game.state(), game.toMove(), limits);
     return game.description().numberOf(found.move);
 }
 

@@ -37,7 +37,6 @@ public:
     PageGame(const PageGame&) = delete;
     PageGame& operator=(const PageGame&) = delete;
 
-    bool isFourInARow() const { return game.kind() == twoply::GameKind::Four; }
     int getWidth() const { return game.description().width; }
     int getHeight() const { return game.description().height; }
 
@@ -81,6 +80,19 @@ public:
     // library while `seconds` (> 0) allow, none deeper than the brain cap
     // (0 for none). It cannot be stopped once started.
     int getTimedMove(double seconds, int brainCap, bool minimax);
+    // Every legal move scored by the time-bounded search: timedMove within
+    // `seconds` (> 0, no brain cap) finds the depth the move reaches, and
+    // that depth's analysis (getAnalysis) scores the moves and knows the
+    // move played, so the whole takes the move's time and that analysis on
+    // top. The depth is left in `depth` (0 once the game is over).
+    std::vector<long> getTimedAnalysis(double seconds, bool minimax, int& depth);
+    // Every legal move scored by the expert within `seconds` in all
+    // (twoply::analyzeByExpert), stopped as getExpertMove is.
+    twoply::RootAnalysis getExpertAnalysis(double seconds, const std::function<bool()>& stopAsked);
+    // The move number of a position on the board, as the game numbers it.
+    int numberOf(const Position& move) const { return game.description().numberOf(move); }
+    const twoply::GameDescription& description() const { return game.description(); }
+
     // The expert search's move within `seconds` (> 0). `stopAsked` is asked
     // where the search reads its clock, and true ends the search with the
     // move of its last completed depth; empty, it is never asked.
@@ -93,6 +105,7 @@ public:
 
 private:
     Player& sideToMove(int brainsize);
+    twoply::expert::Searcher& expertSearcher();
     int displayIndex(const Position& cell) const;
 
     twoply::Game game;

@@ -108,7 +108,8 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
 
 TEST(MatchPlayers, RefusedPlayersNameTheirFault) {
     const std::string kinds =
-        "(a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or expert:SECONDS)";
+        "(a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS, expert:SECONDS or "
+        "engine:COMMAND)";
     const std::string brains = "the brain size must be a whole number from 1 to 20";
     const std::string seconds = "the time must be a number of seconds above 0, at most 3600";
     struct Case {
@@ -212,20 +213,21 @@ TEST(MatchOptions, BadInputIsOneSentenceAndExitTwo) {
     };
     const std::vector<Case> cases = {
         {{"nobody:1", "alphabeta:1"},
-         "unknown player 'nobody:1' (a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS or "
-         "expert:SECONDS)" +
+         "unknown player 'nobody:1' (a player is alphabeta:BRAIN, minimax:BRAIN, time:SECONDS, "
+         "expert:SECONDS or engine:COMMAND)" +
              see},
         {{"alphabeta:1", "alphabeta:30"},
          "player 'alphabeta:30': the brain size must be a whole number from 1 to 20" + see},
         {{"alphabeta:1"},
          "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN, "
-         "time:SECONDS or expert:SECONDS)" +
+         "time:SECONDS, expert:SECONDS or engine:COMMAND)" +
              see},
         {{},
          "needs two players, A and B, after the game if any (alphabeta:BRAIN, minimax:BRAIN, "
-         "time:SECONDS or expert:SECONDS)" +
+         "time:SECONDS, expert:SECONDS or engine:COMMAND)" +
              see},
-        {{"chess", "alphabeta:1", "alphabeta:2"}, "unknown game 'chess' (four or tictactoe)" + see},
+        {{"chess", "alphabeta:1", "alphabeta:2"},
+         "unknown game 'chess' (four, tictactoe or classic)" + see},
         {{"alphabeta:1", "alphabeta:2", "alphabeta:3"},
          "takes two players, A and B, not three" + see},
         {{"alphabeta:1", "alphabeta:2", "--openings", book.path},

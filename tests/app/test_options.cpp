@@ -193,7 +193,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         {{"--color", "\x1b[2J"}, "--color '?[2J' is not always, auto or never"},
         {{"--search", std::string(30, 'x')},
          "--search 'xxxxxxxxxx...' is not alphabeta, expert or minimax"},
-        {{"chess"}, "the game 'chess' is not four or tictactoe"},
+        {{"chess"}, "the game 'chess' is not classic, four or tictactoe"},
         {{"--name2"}, "--name2 needs a value"},
         {{"--undo"}, "there is no option '--undo'"},
         {{"four", "tictactoe"}, "'tictactoe' is one argument too many"},

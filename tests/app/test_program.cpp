@@ -238,7 +238,7 @@ TEST(Program, ExitCodesAndTheirMessages) {
         {{"tictactoe", "--moves", "55"}, "", 2, "", "cell 5 is already taken at position 2"},
         {{"--moves", "12121213"}, "", 2, "", "after the game has ended at position 8"},
         {{"--brain", "0"}, "", 2, "", "--brain"},
-        {{"checkers"}, "", 2, "", "checkers"},
+        {{"chess"}, "", 2, "", "chess"},
         // A finished position shows its board and result and asks nothing.
         {{"--moves", "1212121"},
          "",

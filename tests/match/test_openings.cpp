@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "games/dropgrid.h"
 #include "play/openings.h"
 #include "play/outcome.h"
 #include "play/record.h"
@@ -13,18 +12,19 @@
 
 namespace twoply {
 
-// The built-in openings and the reading of an openings file. That the four-
-// in-a-row openings are balanced is the tool's to establish (it searches each
+// The built-in openings and the reading of an openings file. That the drop
+// games' openings are balanced is the tool's to establish (it searches each
 // at brain size 8, too slow for a test run); regenerating play/fouropenings.cpp
-// and comparing it with the committed file checks it again.
+// or play/classicopenings.cpp and comparing it with the committed file checks
+// it again.
 
 namespace {
 
 // The cells of a board and of its mirror image, the smaller first: equal for
 // boards that are the same up to the mirror, whatever the moves' order.
-std::string boardUpToMirror(GameState* state) {
-    const int width = DropGrid::kWidth;
-    const int height = DropGrid::kHeight;
+std::string boardUpToMirror(const GameDescription& game, GameState* state) {
+    const int width = game.width;
+    const int height = game.height;
     const char* cells = state->getField()->getData();
     const std::string plain(cells, cells + width * height);
     std::string mirrored;
@@ -54,17 +54,25 @@ std::set<int> imagesOf(int cell) {
 
 }  // namespace
 
-TEST(Openings, FourInARowAreFourMovesAndDistinctUpToTheMirror) {
-    const std::vector<std::string>& openings = builtinFourOpenings();
-    EXPECT_EQ(openings.size(), 100u) << "two hundred games without repeating a game";
-    std::set<std::string> boards;
-    for (const std::string& moves : openings) {
-        SCOPED_TRACE(moves);
-        ASSERT_EQ(moves.size(), 4u);
-        ASSERT_TRUE(readRecord(GameKind::Four, moves).ok());
-        std::unique_ptr<GameState> state = stateAfter(GameKind::Four, moves);
-        EXPECT_FALSE(outcomeOf(*state).isOver());
-        EXPECT_TRUE(boards.insert(boardUpToMirror(state.get())).second) << "a repeated board";
+TEST(Openings, DropGamesAreFourMovesAndDistinctUpToTheMirror) {
+    for (GameKind kind : kGameKinds) {
+        const GameDescription& game = descriptionOf(kind);
+        if (game.shape != MoveShape::Column) {
+            continue;
+        }
+        SCOPED_TRACE(game.word);
+        const std::vector<std::string>& openings = builtinOpenings(kind);
+        EXPECT_EQ(openings.size(), 100u) << "two hundred games without repeating a game";
+        std::set<std::string> boards;
+        for (const std::string& moves : openings) {
+            SCOPED_TRACE(moves);
+            ASSERT_EQ(moves.size(), 4u);
+            ASSERT_TRUE(readRecord(kind, moves).ok());
+            std::unique_ptr<GameState> state = stateAfter(kind, moves);
+            EXPECT_FALSE(outcomeOf(*state).isOver());
+            EXPECT_TRUE(boards.insert(boardUpToMirror(game, state.get())).second)
+                << "a repeated board";
+        }
     }
 }
 

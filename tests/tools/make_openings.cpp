@@ -1,10 +1,12 @@
-// make_openings: writes play/fouropenings.cpp, the built-in openings of four
-// in a row, to standard output. From the repository's top folder:
+// make_openings: writes the built-in openings of a drop game, the source
+// file play/WORDopenings.cpp, to standard output. From the repository's top
+// folder:
 //
 //   cmake --preset release && cmake --build --preset release --target make_openings
-//   build/release/tests/tools/make_openings > play/fouropenings.cpp
+//   build/release/tests/tools/make_openings four > play/fouropenings.cpp
+//   build/release/tests/tools/make_openings classic > play/classicopenings.cpp
 //
-// It takes about half a minute. Its steps:
+// It takes about half a minute a game. Its steps:
 //   1. Every string of kPlies column digits is played on an empty board.
 //   2. Boards that are equal, or the left-right mirror of each other, are
 //      kept once, under the first string in ascending order that reaches one
@@ -21,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "games/dropgrid.h"
+#include "play/description.h"
 #include "play/game.h"
 #include "play/search.h"
 #include "search/player.h"
@@ -31,8 +33,6 @@ namespace {
 const int kPlies = 4;
 const int kBrain = 8;
 const std::size_t kCount = 100;
-const int kColumns = DropGrid::kWidth;
-const int kHeight = DropGrid::kHeight;
 
 struct Candidate {
     std::string moves;
@@ -41,23 +41,24 @@ struct Candidate {
 
 // The cells of the board, column by column, and of its mirror image: the
 // smaller of the two names the board up to mirroring.
-std::string boardKey(GameState* state) {
+std::string boardKey(const twoply::GameDescription& game, GameState* state) {
     const char* cells = state->getField()->getData();
-    std::string plain(cells, cells + kColumns * kHeight);
+    const std::size_t height = static_cast<std::size_t>(game.height);
+    std::string plain(cells, cells + game.cellCount());
     std::string mirrored;
-    for (int column = kColumns - 1; column >= 0; --column) {
-        mirrored.append(plain, static_cast<std::size_t>(column * kHeight), kHeight);
+    for (int column = game.width - 1; column >= 0; --column) {
+        mirrored.append(plain, static_cast<std::size_t>(column) * height, height);
     }
     return std::min(plain, mirrored);
 }
 
-// Every string of `plies` digits 1..kColumns, in ascending order.
-std::vector<std::string> allMoveStrings(int plies) {
+// Every string of `plies` digits 1..columns, in ascending order.
+std::vector<std::string> allMoveStrings(int columns, int plies) {
     std::vector<std::string> strings = {""};
     for (int ply = 0; ply < plies; ++ply) {
         std::vector<std::string> longer;
         for (const std::string& prefix : strings) {
-            for (int column = 1; column <= kColumns; ++column) {
+            for (int column = 1; column <= columns; ++column) {
                 longer.push_back(prefix + static_cast<char>('0' + column));
             }
         }
@@ -68,8 +69,8 @@ std::vector<std::string> allMoveStrings(int plies) {
 
 // The game after the moves, which are legal by construction except where a
 // column runs full (never within kPlies moves of an empty board).
-twoply::Game gameAfter(const std::string& moves) {
-    twoply::Game game(twoply::GameKind::Four);
+twoply::Game gameAfter(const twoply::GameDescription& description, const std::string& moves) {
+    twoply::Game game(description);
     for (char digit : moves) {
         if (!game.play(digit - '0')) {
             std::fprintf(stderr, "make_openings: %s is not legal\n", moves.c_str());
@@ -79,8 +80,8 @@ twoply::Game gameAfter(const std::string& moves) {
     return game;
 }
 
-long scoreOf(const std::string& moves) {
-    const twoply::Game game = gameAfter(moves);
+long scoreOf(const twoply::GameDescription& description, const std::string& moves) {
+    const twoply::Game game = gameAfter(description, moves);
     Player player(game.toMove());
     player.setBrainsize(kBrain);
     return twoply::chooseMove(player, game.state(), twoply::SearchKind::AlphaBeta).score;
@@ -88,15 +89,29 @@ long scoreOf(const std::string& moves) {
 
 }  // namespace
 
-int main() {
+// "four" -> "Four", as the list's function is named.
+std::string capitalised(std::string word) {
+    word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    return word;
+}
+
+int main(int argc, char** argv) {
+    twoply::GameKind kind = twoply::GameKind::Four;
+    if (argc != 2 || !twoply::gameOfWord(argv[1], kind) ||
+        twoply::descriptionOf(kind).shape != twoply::MoveShape::Column) {
+        std::fprintf(stderr, "usage: make_openings GAME (a drop game's word, such as four)\n");
+        return EXIT_FAILURE;
+    }
+    const twoply::GameDescription& game = twoply::descriptionOf(kind);
+    const std::string word = game.word;
     std::map<std::string, std::string> firstString;  // board key -> move string
-    for (const std::string& moves : allMoveStrings(kPlies)) {
-        firstString.emplace(boardKey(&gameAfter(moves).state()), moves);
+    for (const std::string& moves : allMoveStrings(game.width, kPlies)) {
+        firstString.emplace(boardKey(game, &gameAfter(game, moves).state()), moves);
     }
 
     std::vector<Candidate> candidates;
     for (const auto& entry : firstString) {
-        candidates.push_back({entry.second, scoreOf(entry.second)});
+        candidates.push_back({entry.second, scoreOf(game, entry.second)});
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         const long distanceA = std::labs(a.score);
@@ -112,7 +127,7 @@ int main() {
         "// again with:\n"
         "//\n"
         "//   cmake --preset release && cmake --build --preset release --target make_openings\n"
-        "//   build/release/tests/tools/make_openings > play/fouropenings.cpp\n"
+        "//   build/release/tests/tools/make_openings %s > play/%sopenings.cpp\n"
         "//\n"
         "// Out of the %zu distinct boards (up to the left-right mirror) that %d moves\n"
         "// reach, the %zu whose score for the side to move, by alpha-beta at brain\n"
@@ -121,9 +136,10 @@ int main() {
         "\n"
         "namespace twoply {\n"
         "\n"
-        "const std::vector<std::string>& builtinFourOpenings() {\n"
+        "const std::vector<std::string>& builtin%sOpenings() {\n"
         "    static const std::vector<std::string> openings = {\n",
-        firstString.size(), kPlies, candidates.size(), kBrain);
+        word.c_str(), word.c_str(), firstString.size(), kPlies, candidates.size(), kBrain,
+        capitalised(word).c_str());
     for (const Candidate& candidate : candidates) {
         std::printf("        \"%s\",  // %ld\n", candidate.moves.c_str(), candidate.score);
     }

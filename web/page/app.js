@@ -1,67 +1,56 @@
 // The page: the settings, the board and the turn loop. Every rule comes from
 // the library compiled to WebAssembly (twoply.js or twoply-simd.js, as
-// module.js chooses; class Match): which moves are legal, where a disc
-// lands, when the game ends and who won. The searches run in worker.js, so
-// the page stays responsive while the computer thinks.
+// module.js chooses; class Match): which games there are and their boards,
+// which moves are legal, where a piece lands, when the game ends and who
+// won. The page knows no game by name: it draws any game the library lists,
+// by its move shape (a column that a piece drops into, or a cell). The
+// searches run in worker.js, so the page stays responsive while the
+// computer thinks.
 //
 // The game record lives in the address, #four/4453 or #tictactoe/59, so that
-// a link reopens the position. Everything that happens is also said, in
-// words, to screen readers through the page's log (#announcer).
+// a link reopens the position; #four/4453@2 looks back at the position after
+// the record's first two moves. Everything that happens is also said, in
+// words, to screen readers through the page's log (#announcer), and every
+// key the page answers says something there.
 'use strict';
 
-const FOUR_ROWS = 12;
-const GAMES = {
-  four: {
-    title: 'four in a row',
-    keys: 7,
-    unit: 'column',
-    moveName: (move) => `column ${move}`,
-    // A complete line scores this much in the game's evaluation; ordinary
-    // positions stay far below half of it.
-    lineScore: 2000,
-    sides: [
-      { name: 'Orange', icon: '●' },
-      { name: 'Blue', icon: '◆' },
-    ],
-  },
-  tictactoe: {
-    title: 'tic-tac-toe',
-    keys: 9,
-    unit: 'cell',
-    moveName: (move) => `cell ${move}`,
-    lineScore: 200,
-    sides: [
-      { name: 'X', icon: 'X' },
-      { name: 'O', icon: 'O' },
-    ],
-  },
+// The sides of each move shape, with the shapes that stand beside their
+// names (X and O are their own names).
+const SIDES = {
+  column: [
+    { name: 'Orange', icon: '●' },
+    { name: 'Blue', icon: '◆' },
+  ],
+  cell: [
+    { name: 'X', icon: 'X' },
+    { name: 'O', icon: 'O' },
+  ],
 };
-const DEFAULT_GAME = 'four';
-const DEFAULT_SEARCH = 'alphabeta';
-// The shapes that stand beside a side's name (X and O are their own names).
-const SHAPES = new RegExp(`([${GAMES.four.sides.map((side) => side.icon).join('')}])`);
-const CELL_PLACES = [
-  'top left', 'top middle', 'top right',
-  'middle left', 'centre', 'middle right',
-  'bottom left', 'bottom middle', 'bottom right',
-];
+const SHAPE_ICONS = SIDES.column.map((side) => side.icon);
+const SHAPES = new RegExp(`([${SHAPE_ICONS.join('')}])`);
+const COUNT_WORDS = ['no', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten'];
+// The places of a row and of a column three cells long.
+const THREE_COLUMNS = ['left', 'middle', 'right'];
+const THREE_ROWS = ['top', 'middle', 'bottom'];
 
 // A computer against computer game waits this long between moves, so that
 // people can follow it.
 const WATCH_DELAY_MS = 700;
 // The human's disc lands before the computer's reply starts to fall.
 const REPLY_DELAY_MS = 250;
-// A disc falls for this long plus a little per row; a tic-tac-toe mark grows.
+// A disc falls for this long plus a little per row; a mark in a cell grows.
 const FALL_BASE_MS = 120;
 const FALL_PER_ROW_MS = 35;
 const APPEAR_MS = 180;
 // A fall that the browser does not run (a hidden tab) ends by the clock.
 const FALL_SLACK_MS = 100;
 const ANNOUNCEMENTS_KEPT = 5;
+// The moves that the M key reads.
+const MOVES_READ = 6;
 // An address longer than this is shortened when a notice quotes it.
 const QUOTE_LENGTH = 40;
-// Screens on which the settings and the board do not fit together.
-const COMPACT_SCREEN = '(max-width: 640px), (max-height: 720px)';
+// Screens on which the open settings and the board do not fit together.
+const COMPACT_SCREEN = '(max-width: 640px), (max-height: 560px)';
 const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
 
 const LOAD_FAILURE =
@@ -72,6 +61,7 @@ const SEARCH_FAILURE = 'The computer could not search, so it cannot move or give
 const $ = (id) => document.getElementById(id);
 const capitalized = (text) => text.replace(/^./, (c) => c.toUpperCase());
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const countWord = (n) => COUNT_WORDS[n] ?? String(n);
 
 // "a", "a and b", "a, b and c".
 function listed(items) {
@@ -82,9 +72,10 @@ class Cancelled extends Error {}
 class SearchFailed extends Error {}
 
 // Whether a request's search reads the worker's stops while it runs (see
-// worker.js); the library's exact searches cannot be stopped.
+// worker.js): the expert's move and analysis do; the library's exact
+// searches cannot be stopped.
 function stoppable(request) {
-  return request.kind === 'move' && request.search === 'expert';
+  return request.search === 'expert';
 }
 
 // One worker that runs searches, one request at a time. The newest request
@@ -104,15 +95,21 @@ class Searcher {
 
   start() {
     this.broken = false;
-    this.worker = new Worker('worker.js');
+    const worker = new Worker('worker.js');
+    this.worker = worker;
     if (this.stops) {
-      this.worker.postMessage({ kind: 'share', stops: this.stops });
+      worker.postMessage({ kind: 'share', stops: this.stops });
     }
-    this.worker.onmessage = (event) => this.receive(event.data);
+    worker.onmessage = (event) => this.receive(event.data);
     // The worker's script did not load or threw; the next request starts
-    // a new one rather than waiting for this one.
-    this.worker.onerror = (event) => {
+    // a new one rather than waiting for this one. A worker ended while it
+    // still loaded its scripts may report that it failed: it is no longer
+    // this searcher's, and its failure is nobody's.
+    worker.onerror = (event) => {
       event.preventDefault();
+      if (this.worker !== worker) {
+        return;
+      }
       this.broken = true;
       this.settle(null, new SearchFailed(event.message || 'the search worker failed'));
     };
@@ -173,17 +170,23 @@ class Searcher {
 // Everything the page shows is drawn from these.
 const page = {
   twoply: null,
+  // The library's games, [{ word, title, shape, noun, width, height, line,
+  // lineScore, moveCount }], the first one the page's own default.
+  games: [],
+  game: null, // the description of the game being played
   match: null,
-  game: DEFAULT_GAME,
-  // Computer moves and hints (never wanted at once), and the analysis: two
-  // workers, so that a hint never waits behind an analysis.
+  // The earlier position being looked at, { step, match } (the record's
+  // first `step` moves), or null for the game as it stands.
+  view: null,
+  // Computer moves and exact hints (never wanted at once), and the
+  // analysis: two workers, so that a hint never waits behind an analysis.
   mover: null,
   analyst: null,
   // The computer's move being searched, { key }; a newer one replaces it.
   turn: null,
   hint: null, // { record, key, move }
-  hintWanted: null, // { record, key } of the hint being searched for
-  scores: null, // { key, scores }
+  hintWanted: null, // { record, key, searcher } of the hint being searched for
+  scores: null, // { key, analysis }
   notice: '',
   // The library's ladder of levels, weakest first.
   levels: [],
@@ -193,7 +196,18 @@ const page = {
   // Whether the game of the board has moves: the settings fold when it
   // starts.
   started: false,
+  // The games ended on this page since it opened, by who won ('draw' for a
+  // draw); a game counts when its last move is played, and no longer once
+  // that move is taken back. counted: { record, who } of the last one.
+  tally: new Map(),
+  counted: null,
+  // The row the R key read last, or null once another key was pressed.
+  rowRead: null,
 };
+
+function gameOfWord(word) {
+  return page.games.find((game) => game.word === word) ?? null;
+}
 
 function settings() {
   const search = $('search').value;
@@ -209,10 +223,15 @@ function settings() {
   };
 }
 
-// The level and search choices come from the library, so that they are the
-// terminal's: a level sets the search and the brain size, and shows while
-// the settings are those of a level.
-function buildStrengthSettings() {
+// The games, levels and searches come from the library, so that they are
+// the terminal's: a level sets the search and the brain size or the time,
+// and shows while the settings are those of a level. The page opens at the
+// library's default level.
+function buildSettings() {
+  page.games = page.twoply.games();
+  for (const { word, title } of page.games) {
+    $('game').append(new Option(capitalized(title), word));
+  }
   for (const { word, title } of page.twoply.searches()) {
     $('search').append(new Option(capitalized(title), word));
   }
@@ -221,7 +240,7 @@ function buildStrengthSettings() {
     $('level').append(new Option(`${index + 1} ${capitalized(level.text)}`, String(index + 1)));
     offerSeconds(level.seconds);
   }
-  $('search').value = DEFAULT_SEARCH;
+  applyLevel(page.twoply.defaultLevel());
   showLevel();
 }
 
@@ -236,8 +255,8 @@ function offerSeconds(seconds) {
 // A level of an exact search sets its brain size and no time; the expert's
 // level sets its time a move and leaves the brain size alone, which it does
 // not search by.
-function levelChosen() {
-  const level = page.levels[Number($('level').value) - 1];
+function applyLevel(number) {
+  const level = page.levels[number - 1];
   if (level) {
     $('search').value = level.search;
     if (level.seconds > 0) {
@@ -247,6 +266,10 @@ function levelChosen() {
       $('seconds').value = '0';
     }
   }
+}
+
+function levelChosen() {
+  applyLevel(Number($('level').value));
   settingsChanged();
 }
 
@@ -257,11 +280,13 @@ function isLevel(level, { search, brainsize }, seconds) {
   return level.seconds > 0 ? seconds === level.seconds : seconds === 0 && level.brain === brainsize;
 }
 
-// The level the settings make, or "own choice".
+// The level the settings make, or "own choice". A time a move leaves the
+// brain size out of play, and the brain size says so.
 function showLevel() {
   const seconds = Number($('seconds').value);
   const index = page.levels.findIndex((level) => isLevel(level, settings(), seconds));
   $('level').value = String(index + 1);
+  $('brainsize').disabled = settings().seconds > 0;
 }
 
 function isComputer(side) {
@@ -271,7 +296,7 @@ function isComputer(side) {
 
 function isHumanTurn() {
   const match = page.match;
-  return match.result() === -1 && !isComputer(match.sideToMove());
+  return page.view === null && match.result() === -1 && !isComputer(match.sideToMove());
 }
 
 // Buttons are marked aria-disabled rather than disabled, so that one with
@@ -286,18 +311,26 @@ function isEnabled(button) {
 
 // 1. Words ------------------------------------------------------------------
 
+function isColumnGame() {
+  return page.game.shape === 'column';
+}
+
+function sides() {
+  return SIDES[page.game.shape];
+}
+
 function sideName(side) {
-  return GAMES[page.game].sides[side].name;
+  return sides()[side].name;
 }
 
 // The name with its shape, for the eye.
 function sideLabel(side) {
-  const { name, icon } = GAMES[page.game].sides[side];
+  const { name, icon } = sides()[side];
   return name === icon ? name : `${name} ${icon}`;
 }
 
 function moveName(move) {
-  return GAMES[page.game].moveName(move);
+  return `${page.game.noun} ${move}`;
 }
 
 // Who a side is, when a human plays the computer.
@@ -305,60 +338,92 @@ function whose(side) {
   return settings().mode === 'hvc' ? (isComputer(side) ? ' (computer)' : ' (you)') : '';
 }
 
-// Four in a row's column and row of a display index, rows counted from the
-// bottom as a player counts them.
-function fourPlace(index) {
-  const width = page.match.width();
-  return { column: (index % width) + 1, row: FOUR_ROWS - Math.floor(index / width) };
+// The row and column of a display index, both from 1. A column game counts
+// its rows from the bottom, as a player counts them; a cell game from the
+// top, as its cells are numbered.
+function placeOf(index) {
+  const { width, height } = page.game;
+  const h = Math.floor(index / width);
+  return { column: (index % width) + 1, row: isColumnGame() ? height - h : h + 1 };
 }
 
-// Where a line of cells lies, as briefly as it can be said.
-function lineWords(indices) {
-  if (page.game === 'tictactoe') {
-    return `cells ${listed(indices.map((index) => index + 1).sort((a, b) => a - b).map(String))}`;
+function indexOf(row, column) {
+  const { width, height } = page.game;
+  const h = isColumnGame() ? height - row : row - 1;
+  return h * width + column - 1;
+}
+
+// Where a move landed: a column game's row, or a cell's place on a board
+// three wide and high ("top right"), else its row and column.
+function landedWords(index) {
+  const { row, column } = placeOf(index);
+  if (isColumnGame()) {
+    return `row ${row}`;
   }
-  const places = indices.map(fourPlace).sort((a, b) => a.column - b.column || a.row - b.row);
+  const { width, height } = page.game;
+  if (width === 3 && height === 3) {
+    const place = `${THREE_ROWS[row - 1]} ${THREE_COLUMNS[column - 1]}`;
+    return place === 'middle middle' ? 'centre' : place;
+  }
+  return `row ${row}, column ${column}`;
+}
+
+// How a line of cells lies: { short } for the status, { long } for the log,
+// "four in row 1" and "four in row 1, columns 1 to 4".
+function lineWords(indices) {
+  const places = indices.map(placeOf).sort((a, b) => a.column - b.column || a.row - b.row);
+  const count = countWord(page.game.line);
+  const cells = () => listed(indices.map((index) => index + 1).sort((a, b) => a - b).map(String));
   const first = places[0];
   const last = places.at(-1);
-  if (places.every((p) => p.row === first.row)) {
-    return `row ${first.row}, columns ${first.column} to ${last.column}`;
+  const lines = indices.length > page.game.line;
+  const detail = (columnWords) => (isColumnGame() ? columnWords : `cells ${cells()}`);
+  if (!lines && places.every((p) => p.row === first.row)) {
+    return { short: `${count} in row ${first.row}`, long: `${count} in row ${first.row}, ${detail(`columns ${first.column} to ${last.column}`)}` };
   }
-  if (places.every((p) => p.column === first.column)) {
-    return `column ${first.column}, rows ${first.row} to ${last.row}`;
+  if (!lines && places.every((p) => p.column === first.column)) {
+    const [low, high] = [first.row, last.row].sort((a, b) => a - b);
+    return { short: `${count} in column ${first.column}`, long: `${count} in column ${first.column}, ${detail(`rows ${low} to ${high}`)}` };
   }
   const step = Math.sign(places[1].row - first.row);
-  if (places.every((p, i) => p.column === first.column + i && p.row === first.row + i * step)) {
-    return `from column ${first.column} row ${first.row} to column ${last.column} row ${last.row}`;
+  if (!lines && places.every((p, i) => p.column === first.column + i && p.row === first.row + i * step)) {
+    const from = `from column ${first.column} row ${first.row} to column ${last.column} row ${last.row}`;
+    return { short: `${count} on a diagonal`, long: `${count} on a diagonal, ${detail(from)}` };
   }
-  return listed(places.map((p) => `column ${p.column} row ${p.row}`));
+  const all = isColumnGame() ? listed(places.map((p) => `column ${p.column} row ${p.row}`)) : `cells ${cells()}`;
+  return { short: `${countWord(page.game.line)} in a row, twice`, long: `lines through ${all}` };
 }
 
-function resultSentence() {
+// The result in words, { short, long }, or null while the game goes on.
+function resultWords() {
   const match = page.match;
   const result = match.result();
   if (result === 2) {
-    return 'The game is a draw.';
+    return { short: 'Draw.', long: 'The game is a draw.' };
   }
   if (result !== 0 && result !== 1) {
-    return '';
+    return null;
   }
   const cells = match.winningCells();
-  const where = cells.length > 0 ? `: ${lineWords(cells)}` : '';
-  return `${sideName(result)}${whose(result)} wins${where}.`;
+  const line = cells.length > 0 ? lineWords(cells) : { short: '', long: '' };
+  const how = (words) => (words ? `: ${words}` : '');
+  return {
+    short: `${sideLabel(result)}${whose(result)} wins${how(line.short)}.`,
+    long: `${sideName(result)}${whose(result)} wins${how(line.long)}.`,
+  };
 }
 
 // The move just played, where it landed, and the result if it ended the
 // game.
 function moveSentence(side, move) {
-  const match = page.match;
-  const landed = page.game === 'four' ? `, row ${fourPlace(match.lastCell()).row}` : `, ${CELL_PLACES[move - 1]}`;
-  return [`${sideName(side)} plays ${moveName(move)}${landed}.`, resultSentence()].filter(Boolean).join(' ');
+  const landed = landedWords(page.match.lastCell());
+  return [`${sideName(side)} plays ${moveName(move)}, ${landed}.`, resultWords()?.long].filter(Boolean).join(' ');
 }
 
 function turnSentence() {
   const match = page.match;
   if (match.result() !== -1) {
-    return resultSentence();
+    return resultWords().long;
   }
   const side = match.sideToMove();
   if (isComputer(side)) {
@@ -367,14 +432,15 @@ function turnSentence() {
   return settings().mode === 'hvh' ? `${sideName(side)} to move.` : `Your move, ${sideName(side)}.`;
 }
 
-// Shows the text with the sides' shapes hidden from screen readers, which
-// read the names beside them.
+// Shows the text with the sides' shapes in their colours and hidden from
+// screen readers, which read the names beside them.
 function showText(element, text) {
   const parts = text.split(SHAPES).map((part, i) => {
     if (i % 2 === 0) {
       return part;
     }
     const shape = document.createElement('span');
+    shape.className = `side-mark p${SHAPE_ICONS.indexOf(part)}`;
     shape.setAttribute('aria-hidden', 'true');
     shape.textContent = part;
     return shape;
@@ -403,34 +469,127 @@ function playerActed() {
   page.notice = '';
 }
 
+// The owners of one row, grouped: "Orange in columns 3 and 4, Blue in
+// column 5" (a column game), "X, empty, O" (a cell game), or "empty".
+function rowWords(row, cells) {
+  const { width } = page.game;
+  const owners = [];
+  for (let column = 1; column <= width; ++column) {
+    owners.push(cells[indexOf(row, column)]);
+  }
+  if (owners.every((owner) => owner < 0)) {
+    return 'empty';
+  }
+  if (!isColumnGame()) {
+    return owners.map((owner) => (owner < 0 ? 'empty' : sideName(owner))).join(', ');
+  }
+  const groups = [0, 1]
+    .map((side) => {
+      const columns = owners.flatMap((owner, i) => (owner === side ? [String(i + 1)] : []));
+      return columns.length === 0 ? '' : `${sideName(side)} in ${columns.length > 1 ? 'columns' : 'column'} ${listed(columns)}`;
+    })
+    .filter(Boolean);
+  return groups.join(', ');
+}
+
+function rowSentence(row, cells) {
+  return `Row ${row}: ${rowWords(row, cells)}.`;
+}
+
+// The whole board, row by row in the order the rows are counted; a column
+// game's empty rows above the highest piece are said at once.
+function boardSentence() {
+  const match = shownMatch();
+  const cells = match.cells();
+  const { height, title } = page.game;
+  const order = isColumnGame() ? 'rows from the bottom' : 'rows from the top';
+  const parts = [`${capitalized(title)} after ${match.moveCount()} ${match.moveCount() === 1 ? 'move' : 'moves'}, ${order}.`];
+  let highest = 0;
+  for (let row = 1; row <= height; ++row) {
+    if (rowWords(row, cells) !== 'empty') {
+      highest = row;
+    }
+  }
+  const spoken = isColumnGame() ? highest : height;
+  for (let row = 1; row <= spoken; ++row) {
+    parts.push(rowSentence(row, cells));
+  }
+  if (spoken < height) {
+    parts.push(spoken + 1 === height ? `Row ${height} is empty.` : `Rows ${spoken + 1} to ${height} are empty.`);
+  }
+  return parts.join(' ');
+}
+
+// The last moves of the game as it is shown, numbered.
+function movesSentence() {
+  const record = shownRecord();
+  if (record === '') {
+    return 'No moves yet.';
+  }
+  const first = Math.max(0, record.length - MOVES_READ);
+  const moves = [...record.slice(first)].map((move, i) => `${first + i + 1}. ${sideName((first + i) % 2)} ${moveName(move)}`);
+  const what = record.length > MOVES_READ ? `The last ${MOVES_READ} of ${record.length} moves` : record.length === 1 ? 'The move' : `The ${record.length} moves`;
+  return `${what}: ${moves.join(', ')}.`;
+}
+
+// The R key: first the row of the last move, then each row below it in
+// turn; from the bottom row it goes back to the top (a column game's
+// highest row that holds a piece).
+function readRow() {
+  const match = shownMatch();
+  const cells = match.cells();
+  const { height } = page.game;
+  let row;
+  if (page.rowRead === null) {
+    row = match.lastCell() < 0 ? 1 : placeOf(match.lastCell()).row;
+  } else if (!isColumnGame()) {
+    row = (page.rowRead % height) + 1;
+  } else if (page.rowRead > 1) {
+    row = page.rowRead - 1;
+  } else {
+    row = 1;
+    for (let r = 1; r <= height; ++r) {
+      if (rowWords(r, cells) !== 'empty') {
+        row = r;
+      }
+    }
+  }
+  announce(rowSentence(row, cells));
+  return row;
+}
+
 // 2. Board -------------------------------------------------------------------
 
 function boardTargets() {
   return [...$('board').querySelectorAll('[data-move]')];
 }
 
+// A column game draws a button per column holding its cells; a cell game a
+// button per cell. The board's size comes from the game's description.
 function buildBoard() {
   const board = $('board');
   const hadFocus = board.contains(document.activeElement);
-  board.className = `board ${page.game}`;
+  const { word, title, width, height, shape, moveCount, noun } = page.game;
+  board.className = `board ${shape}s ${word}`;
+  document.documentElement.style.setProperty('--columns', String(width));
+  document.documentElement.style.setProperty('--rows', String(height));
+  document.documentElement.dataset.shape = shape;
   board.replaceChildren();
   landNow();
-  const match = page.match;
-  if (match.isFourInARow()) {
-    board.setAttribute('aria-label', `Four in a row, ${match.width()} columns`);
-    for (let w = 0; w < match.width(); ++w) {
+  board.setAttribute('aria-label', `${capitalized(title)}, ${moveCount} ${noun}s`);
+  if (isColumnGame()) {
+    for (let w = 0; w < width; ++w) {
       const column = moveButton('column', w + 1);
-      for (let h = 0; h < match.height(); ++h) {
+      for (let h = 0; h < height; ++h) {
         const cell = document.createElement('span');
         cell.className = 'cell';
-        cell.dataset.index = String(h * match.width() + w);
+        cell.dataset.index = String(h * width + w);
         column.append(cell);
       }
       board.append(column);
     }
   } else {
-    board.setAttribute('aria-label', `Tic-tac-toe, ${match.width() * match.height()} cells`);
-    for (let index = 0; index < match.width() * match.height(); ++index) {
+    for (let index = 0; index < width * height; ++index) {
       const cell = moveButton('cell', index + 1);
       cell.dataset.index = String(index);
       board.append(cell);
@@ -466,7 +625,7 @@ function onBoardKey(event) {
   if (position < 0 || event.ctrlKey || event.metaKey || event.altKey) {
     return;
   }
-  const width = page.game === 'four' ? targets.length : page.match.width();
+  const width = page.game.width;
   const column = position % width;
   const moves = {
     ArrowLeft: column > 0 ? position - 1 : position,
@@ -478,6 +637,7 @@ function onBoardKey(event) {
   };
   if (event.key in moves) {
     event.preventDefault();
+    event.stopPropagation();
     rove(moves[event.key], true);
   }
 }
@@ -495,15 +655,24 @@ function drawPiece(cell, owner) {
   made.className = `piece p${owner}`;
   made.dataset.owner = String(owner);
   made.setAttribute('aria-hidden', 'true');
-  if (page.game === 'tictactoe') {
-    made.textContent = GAMES.tictactoe.sides[owner].icon;
+  if (!isColumnGame()) {
+    made.textContent = sides()[owner].icon;
   }
   cell.append(made);
   return made;
 }
 
+// The game as the board shows it: the position looked back at, or the game.
+function shownMatch() {
+  return page.view?.match ?? page.match;
+}
+
+function shownRecord() {
+  return shownMatch().record();
+}
+
 function drawBoard() {
-  const match = page.match;
+  const match = shownMatch();
   const cells = match.cells();
   const last = match.lastCell();
   const legal = new Set(match.allowedMoves());
@@ -511,6 +680,8 @@ function drawBoard() {
   const hint = shownHint();
   // Only a move just played falls; a replayed record is drawn at rest.
   const freshMove = match.moveCount() === page.drawnCount + 1;
+  const landing = landingCells(cells);
+  const mover = match.sideToMove();
 
   for (const cell of $('board').querySelectorAll('.cell')) {
     const index = Number(cell.dataset.index);
@@ -518,6 +689,12 @@ function drawBoard() {
     const made = drawPiece(cell, cells[index]);
     if (made && freshMove && index === last) {
       startFall(cell, made);
+    }
+    // The piece that a click here would play, shown under the pointer.
+    cell.classList.toggle('landing', open && landing.has(index));
+    cell.dataset.next = String(mover);
+    if (!isColumnGame()) {
+      cell.dataset.ghost = sides()[mover].icon;
     }
   }
   for (const target of boardTargets()) {
@@ -530,30 +707,51 @@ function drawBoard() {
   markBoard();
 }
 
+// The empty cell each move would fill: a column's lowest empty cell, or
+// an empty cell itself.
+function landingCells(cells) {
+  const { width, height } = page.game;
+  const landing = new Set();
+  if (!isColumnGame()) {
+    cells.forEach((owner, index) => owner < 0 && landing.add(index));
+    return landing;
+  }
+  for (let w = 0; w < width; ++w) {
+    for (let h = height - 1; h >= 0; --h) {
+      if (cells[h * width + w] < 0) {
+        landing.add(h * width + w);
+        break;
+      }
+    }
+  }
+  return landing;
+}
+
 // A column says what it holds from the bottom up, a cell what is on it.
 function moveLabel(move, cells, hinted) {
   const hintWords = hinted ? ', the hint' : '';
-  if (page.game === 'tictactoe') {
+  if (!isColumnGame()) {
     const owner = cells[move - 1];
-    return `Cell ${move}, ${CELL_PLACES[move - 1]}: ${owner < 0 ? 'empty' : sideName(owner)}${hintWords}`;
+    return `Cell ${move}, ${landedWords(move - 1)}: ${owner < 0 ? 'empty' : sideName(owner)}${hintWords}`;
   }
-  const width = page.match.width();
+  const { width, height } = page.game;
   const owners = [];
-  for (let h = FOUR_ROWS - 1; h >= 0 && cells[h * width + move - 1] >= 0; --h) {
+  for (let h = height - 1; h >= 0 && cells[h * width + move - 1] >= 0; --h) {
     owners.push(sideName(cells[h * width + move - 1]));
   }
   if (owners.length === 0) {
     return `Column ${move}: empty${hintWords}`;
   }
-  const free = FOUR_ROWS - owners.length;
+  const free = height - owners.length;
   return `Column ${move}, from the bottom: ${owners.join(', ')}; ${free === 0 ? 'full' : `${free} free`}${hintWords}`;
 }
 
 // The last move's ring and the winning line show once the disc has landed.
 function markBoard() {
+  const match = shownMatch();
   const resting = page.fall === null;
-  const last = resting ? page.match.lastCell() : -1;
-  const winning = new Set(resting ? page.match.winningCells() : []);
+  const last = resting ? match.lastCell() : -1;
+  const winning = new Set(resting ? match.winningCells() : []);
   for (const cell of $('board').querySelectorAll('.cell')) {
     const index = Number(cell.dataset.index);
     cell.classList.toggle('last', index === last);
@@ -561,16 +759,16 @@ function markBoard() {
   }
 }
 
-// A disc falls from above its column to the cell it lands in; a
-// tic-tac-toe mark grows in its cell. A disc still in flight lands first.
+// A disc falls from above its column to the cell it lands in; a mark in a
+// cell grows there. A disc still in flight lands first.
 function startFall(cell, piece) {
   landNow();
   if (matchMedia(REDUCED_MOTION).matches) {
     return;
   }
   let motion;
-  if (page.game === 'four') {
-    const rows = FOUR_ROWS + 1 - fourPlace(Number(cell.dataset.index)).row;
+  if (isColumnGame()) {
+    const rows = page.game.height + 1 - placeOf(Number(cell.dataset.index)).row;
     const drop = cell.getBoundingClientRect().bottom - cell.parentElement.getBoundingClientRect().top;
     motion = {
       frames: [{ transform: `translateY(${-drop}px)` }, { transform: 'translateY(0)' }],
@@ -609,16 +807,17 @@ function untilLanded() {
   return page.fall ? page.fall.done : Promise.resolve();
 }
 
-// 3. Status, record, analysis ---------------------------------------------
+// 3. Status, result, moves, analysis ------------------------------------------
 
 function statusText() {
   const match = page.match;
-  const result = match.result();
-  if (result === 2) {
-    return 'Draw.';
+  if (page.view !== null) {
+    const { step } = page.view;
+    return step === 0 ? `The start of the game, before move 1 of ${match.moveCount()}.` : `After move ${step} of ${match.moveCount()}.`;
   }
-  if (result === 0 || result === 1) {
-    return `${sideLabel(result)}${whose(result)} wins.`;
+  const result = resultWords();
+  if (result) {
+    return result.short;
   }
   const side = match.sideToMove();
   if (isComputer(side)) {
@@ -628,7 +827,7 @@ function statusText() {
 }
 
 function shownHint() {
-  return page.hint && page.hint.record === page.match.record() ? page.hint.move : null;
+  return page.view === null && page.hint && page.hint.record === page.match.record() ? page.hint.move : null;
 }
 
 function drawStatus() {
@@ -637,6 +836,7 @@ function drawStatus() {
   const thinking = page.turn !== null;
   document.body.dataset.state = result !== -1 ? 'over' : thinking ? 'thinking' : 'human';
   document.body.dataset.result = String(result);
+  document.body.dataset.view = page.view === null ? 'game' : 'past';
   showText($('status'), statusText());
   $('notice').textContent = page.notice;
   $('notice').hidden = page.notice === '';
@@ -645,20 +845,73 @@ function drawStatus() {
   $('record').textContent = record === '' ? '(no moves)' : record;
   $('record').href = address();
   const { mode } = settings();
-  setEnabled($('undo'), mode !== 'cvc' && humanMovesIn(record));
+  setEnabled($('undo'), page.view === null && mode !== 'cvc' && humanMovesIn(record));
   setEnabled($('hint'), isHumanTurn());
-  $('sideSetting').hidden = mode !== 'hvc';
+  $('sideSetting').classList.toggle('unused', mode !== 'hvc');
   const hint = shownHint();
   $('hintText').textContent =
     page.hintWanted?.record === record ? 'Looking for a hint…' : hint === null ? '' : `Hint: ${moveName(hint)}.`;
   $('settingsSummary').textContent = settingsSummary();
+  drawBanner();
+  drawMoves();
+}
+
+// The result beside the board once the game is over, with a new game and,
+// against the computer, a rematch with the sides changed.
+function drawBanner() {
+  const over = page.match.result() !== -1 && page.view === null;
+  $('banner').hidden = !over;
+  $('rematch').hidden = settings().mode !== 'hvc';
+  $('tally').textContent = over ? tallyText() : '';
+}
+
+function tallyText() {
+  if (page.tally.size === 0) {
+    return '';
+  }
+  const parts = [...page.tally].filter(([who]) => who !== 'draw').map(([who, count]) => `${who} ${count}`);
+  const draws = page.tally.get('draw') ?? 0;
+  parts.push(`${draws === 1 ? 'draw' : 'draws'} ${draws}`);
+  return `Games this visit: ${parts.join(' · ')}`;
+}
+
+// Counts the game just ended under the name of who won it.
+function countResult() {
+  const result = page.match.result();
+  if (result === -1) {
+    return;
+  }
+  let who = 'draw';
+  if (result !== 2) {
+    who = settings().mode === 'hvc' ? (isComputer(result) ? 'computer' : 'you') : sideName(result);
+  }
+  page.tally.set(who, (page.tally.get(who) ?? 0) + 1);
+  page.counted = { record: page.match.record(), who };
+}
+
+function uncountResult() {
+  const { counted, tally } = page;
+  if (counted && counted.record === page.match.record()) {
+    tally.set(counted.who, tally.get(counted.who) - 1);
+    page.counted = null;
+  }
 }
 
 function settingsSummary() {
   const chosen = (id) => $(id).selectedOptions[0].textContent;
-  const { search, seconds } = settings();
-  const strength = search === 'expert' ? `${seconds} s a move` : `brain ${chosen('brainsize')}${seconds > 0 ? `, ${seconds} s a move` : ''}`;
-  return `${chosen('game')} · ${chosen('mode')} · ${strength} · ${chosen('search')}`;
+  return `${chosen('game')} · ${chosen('mode')} · ${strengthWords()}`;
+}
+
+// The search that plays, in words: "level 5, master: alpha-beta, brain 9",
+// "alpha-beta, 1 s a move".
+function strengthWords() {
+  const level = page.levels[Number($('level').value) - 1];
+  if (level) {
+    return `level ${$('level').value}, ${level.text}`;
+  }
+  const { search, seconds, brainsize } = settings();
+  const title = $('search').selectedOptions[0].textContent.toLowerCase();
+  return `${title}, ${seconds > 0 ? `${seconds} s a move` : `brain ${brainsize}`}`;
 }
 
 function humanMovesIn(record) {
@@ -670,15 +923,73 @@ function humanMovesIn(record) {
   return false;
 }
 
+// The moves of the game, each a button that shows the position after it;
+// the one shown is marked as the current step.
+function drawMoves() {
+  const record = page.match.record();
+  const list = $('moveList');
+  const step = page.view?.step ?? record.length;
+  const items = [...list.children];
+  for (let i = 0; i < record.length; ++i) {
+    let item = items[i];
+    if (!item) {
+      item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      const at = i + 1;
+      button.addEventListener('click', () => stepTo(at));
+      item.append(button);
+      list.append(item);
+    }
+    // Seen as "3. Orange 5", heard as "3. Orange column 5".
+    const button = item.firstElementChild;
+    const words = `${i + 1}. ${sideName(i % 2)} ${page.game.noun} ${record[i]}`;
+    if (button.dataset.words !== words) {
+      button.dataset.words = words;
+      const noun = document.createElement('span');
+      noun.className = 'visually-hidden';
+      noun.textContent = `${page.game.noun} `;
+      button.replaceChildren(`${i + 1}. ${sideName(i % 2)} `, noun, record[i]);
+    }
+    if (i + 1 === step) {
+      button.setAttribute('aria-current', 'step');
+    } else {
+      button.removeAttribute('aria-current');
+    }
+  }
+  for (const extra of items.slice(record.length)) {
+    extra.remove();
+  }
+  $('moveList').hidden = record.length === 0;
+  $('noMoves').hidden = record.length > 0;
+  setEnabled($('stepFirst'), step > 0);
+  setEnabled($('stepBack'), step > 0);
+  setEnabled($('stepForward'), step < record.length);
+  setEnabled($('stepLast'), step < record.length);
+}
+
 function analysisShown() {
   return $('showAnalysis').checked;
 }
 
-// A score of half a complete line or more is a line the search found: a
-// win for the side to move, or a loss when negative.
-function verdictOf(score) {
-  const half = GAMES[page.game].lineScore / 2;
-  return score >= half ? 'win' : score <= -half ? 'loss' : '';
+// How a score reads: a line a search found ("win", "loss", or with the
+// expert "win in 5 plies"), a proven draw, or the number.
+function scoreWords({ score, verdict, plies }) {
+  if (verdict === 'win' || verdict === 'loss') {
+    return plies > 0 ? `${verdict} in ${plies}` : verdict;
+  }
+  return verdict === 'draw' ? 'draw' : String(score);
+}
+
+// What the analysis searched: the search that plays, at its brain size or
+// within its time (and the depth that time reached).
+function analysisSearchWords(analysis) {
+  const { search, seconds, brainsize } = settings();
+  const title = $('search').selectedOptions[0].textContent;
+  if (search === 'expert') {
+    return `${title}, ${seconds} s`;
+  }
+  return seconds > 0 ? `${title}, ${seconds} s (depth ${analysis.depth})` : `${title}, brain ${brainsize}`;
 }
 
 function drawAnalysis() {
@@ -690,6 +1001,10 @@ function drawAnalysis() {
     return;
   }
   const match = page.match;
+  if (page.view !== null) {
+    $('analysisNote').textContent = 'Shown for the game as it stands.';
+    return;
+  }
   if (match.result() !== -1) {
     $('analysisNote').textContent = 'The game is over.';
     return;
@@ -699,27 +1014,30 @@ function drawAnalysis() {
     return;
   }
   if (page.scores?.key !== searchKey('analysis')) {
-    $('analysisNote').textContent = 'Searching…';
+    $('analysisNote').textContent = `Searching… (${strengthWords()})`;
     return;
   }
+  const { analysis } = page.scores;
   showText(
     $('analysisNote'),
-    `Each move's score for ${sideLabel(match.sideToMove())}: a bar to the right is good for that ` +
-    'side, to the left bad. A full bar marked win or loss is a line the search found; the other ' +
-    'bars share one scale.',
+    `${analysisSearchWords(analysis)}, the search that plays. Each move's score from the view of the ` +
+    `mover, ${sideLabel(match.sideToMove())}: a bar to the right is good for ${sideName(match.sideToMove())}, ` +
+    'to the left bad. A full bar marked win or loss is a line the search found; the other bars share one scale. ' +
+    '★ marks the move the search plays.',
   );
-  const scores = [...page.scores.scores].sort((a, b) => a.move - b.move);
+  const scores = [...analysis.moves].sort((a, b) => a.move - b.move);
   // Ordinary scores are drawn against the largest of them, so that one win
   // does not shrink them to nothing.
-  const largest = Math.max(1, ...scores.filter((s) => !verdictOf(s.score)).map((s) => Math.abs(s.score)));
-  const best = Math.max(...scores.map((s) => s.score));
-  for (const { move, score } of scores) {
-    bars.append(analysisBar(move, score, score === best, largest));
+  const ordinary = scores.filter((s) => s.verdict === '' || s.verdict === 'draw');
+  const largest = Math.max(1, ...ordinary.map((s) => Math.abs(s.score)));
+  for (const entry of scores) {
+    bars.append(analysisBar(entry, entry.move === analysis.chosen, largest));
   }
 }
 
-function analysisBar(move, score, best, largest) {
-  const verdict = verdictOf(score);
+function analysisBar(entry, best, largest) {
+  const { move, score, verdict } = entry;
+  const line = verdict === 'win' || verdict === 'loss';
   const item = document.createElement('li');
   item.dataset.move = String(move);
   item.dataset.score = String(score);
@@ -732,11 +1050,11 @@ function analysisBar(move, score, best, largest) {
   track.setAttribute('aria-hidden', 'true');
   const fill = document.createElement('span');
   fill.className = `fill ${score >= 0 ? 'good' : 'bad'} ${verdict}`;
-  fill.style.setProperty('--size', String(verdict ? 1 : Math.abs(score) / largest));
+  fill.style.setProperty('--size', String(line ? 1 : Math.abs(score) / largest));
   track.append(fill);
   const value = document.createElement('span');
   value.className = 'score';
-  value.textContent = `${best ? '★ ' : ''}${score}${verdict ? ` ${verdict}` : ''}`;
+  value.textContent = `${best ? '★ ' : ''}${scoreWords(entry)}`;
   item.append(name, track, value);
   return item;
 }
@@ -749,8 +1067,10 @@ function draw() {
 
 // 4. Address ----------------------------------------------------------------
 
+// #word/record, and @step while an earlier position is looked at.
 function address() {
-  return `#${page.game}/${page.match.record()}`;
+  const step = page.view === null ? '' : `@${page.view.step}`;
+  return `#${page.game.word}/${page.match.record()}${step}`;
 }
 
 function writeAddress() {
@@ -763,23 +1083,27 @@ function quoted(hash) {
   return `"${hash.length > QUOTE_LENGTH ? `${hash.slice(0, QUOTE_LENGTH)}…` : hash}"`;
 }
 
-// The game and record an address names, or what is wrong with it.
+// The game, record and step an address names, or what is wrong with it.
 function parseAddress(hash) {
   const found = /^#([^/]*)\/?(.*)$/s.exec(hash);
-  if (!found || !Object.hasOwn(GAMES, found[1])) {
-    return { error: `${quoted(hash)} is no address of this page: its games are #four/… and #tictactoe/….` };
+  const game = found ? gameOfWord(found[1]) : null;
+  if (!game) {
+    const words = listed(page.games.map(({ word }) => `#${word}/…`));
+    return { error: `${quoted(hash)} is no address of this page: its games are ${words}.` };
   }
-  const [, game, record] = found;
-  const { keys, unit, title } = GAMES[game];
-  const wrong = [...record].find((c) => !(c >= '1' && c <= String(keys)));
+  const stepped = /^(.*)@(\d+)$/s.exec(found[2]);
+  const [record, step] = stepped ? [stepped[1], stepped[2]] : [found[2], undefined];
+  const { moveCount, noun, title } = game;
+  const wrong = [...record].find((c) => !(c >= '1' && c <= String(moveCount)));
   if (wrong !== undefined) {
-    return { error: `${quoted(hash)} holds "${wrong}", which is no ${unit} of ${title} (1 to ${keys}).` };
+    return { error: `${quoted(hash)} holds "${wrong}", which is no ${noun} of ${title} (1 to ${moveCount}).` };
   }
-  return { game, record };
+  return { game, record, step: step === undefined ? null : Number(step) };
 }
 
 // Opens the game of the address. An address that names no game leaves the
-// game as it is (at the start, a new game of four in a row) and says why.
+// game as it is (at the start, a new game of the first game listed) and
+// says why.
 function openAddress() {
   const hash = location.hash;
   const parsed = hash === '' || hash === '#' ? { game: page.game, record: null } : parseAddress(hash);
@@ -797,32 +1121,44 @@ function openAddress() {
     const move = Number(parsed.record[played]);
     setNotice(`Move ${played + 1} of the address, ${moveName(move)}, is not legal: the game stops before it.`);
   }
+  setView(parsed.step);
 }
 
 function useGame(game) {
   if (page.match && page.game === game) {
     return;
   }
+  setView(null);
   page.match?.delete();
   page.game = game;
-  page.match = new page.twoply.Match(game);
+  page.match = new page.twoply.Match(game.word);
   page.hint = null;
   page.scores = null;
-  $('game').value = game;
+  $('game').value = game.word;
   buildBoard();
+}
+
+// Looks at the position after the game's first `step` moves; the last step
+// (or null) is the game as it stands.
+function setView(step) {
+  page.view?.match.delete();
+  page.view = null;
+  if (step === null || step >= page.match.moveCount()) {
+    return;
+  }
+  const match = new page.twoply.Match(page.game.word);
+  match.playRecord(page.match.record().slice(0, step));
+  page.view = { step, match };
 }
 
 // 5. Turns --------------------------------------------------------------------
 
-// The analysis is the exact searches' only: with the expert search chosen
-// it is alpha-beta's at the brain size, and the time plays no part in it.
+// The move and the analysis use the same search, at the brain size or
+// within the time a move (where the brain size plays no part).
 function searchRequest(kind) {
   const { brainsize, search, seconds } = settings();
   const record = page.match.record();
-  if (kind === 'analysis') {
-    return { kind, game: page.game, record, brainsize, search: search === 'expert' ? 'alphabeta' : search, seconds: 0 };
-  }
-  return { kind, game: page.game, record, brainsize, search, seconds };
+  return { kind, game: page.game.word, record, brainsize: seconds > 0 ? 0 : brainsize, search, seconds };
 }
 
 function searchKey(kind) {
@@ -858,11 +1194,11 @@ function proceed() {
     page.turn = null;
     page.mover.cancel();
   }
-  if (going && analysisShown()) {
+  if (going && analysisShown() && page.view === null) {
     if (page.scores?.key !== searchKey('analysis')) {
       analyse();
     }
-  } else {
+  } else if (page.hintWanted?.searcher !== page.analyst) {
     page.analyst.cancel();
   }
 }
@@ -901,7 +1237,7 @@ async function analyse() {
   try {
     const reply = await page.analyst.ask(request);
     if (key === searchKey('analysis')) {
-      page.scores = { key, scores: reply.scores };
+      page.scores = { key, analysis: reply.analysis };
       drawAnalysis();
     }
   } catch (error) {
@@ -909,32 +1245,69 @@ async function analyse() {
   }
 }
 
+// A search by time gives its hint from the analysis within the same time,
+// so that the hint is always the move the analysis marks; an exact search
+// at its brain size finds the same move either way, and asks the mover.
+function hintSource() {
+  return settings().seconds > 0 ? { searcher: page.analyst, kind: 'analysis' } : { searcher: page.mover, kind: 'move' };
+}
+
 async function askHint() {
-  if (!isEnabled($('hint'))) {
+  const answer = hintRefusal();
+  if (answer) {
+    announce(answer);
     return;
   }
   playerActed();
-  const request = searchRequest('move');
+  const { searcher, kind } = hintSource();
+  const request = searchRequest(kind);
   const key = JSON.stringify(request);
   // The same hint, shown or on its way, is not asked for again.
-  if ((shownHint() !== null && page.hint.key === key) || page.hintWanted?.key === key) {
+  if (shownHint() !== null && page.hint.key === key) {
+    announce(`The hint is still ${moveName(page.hint.move)}.`);
     drawStatus();
     return;
   }
-  page.hintWanted = { record: request.record, key };
+  if (page.hintWanted?.key === key) {
+    announce('Still looking for a hint.');
+    return;
+  }
+  page.hintWanted = { record: request.record, key, searcher };
+  announce('Looking for a hint.');
   drawStatus();
   try {
-    const reply = await page.mover.ask(request);
-    if (page.match.record() !== request.record) {
+    const reply = await searcher.ask(request);
+    if (page.hintWanted?.key !== key || page.match.record() !== request.record) {
       return;
     }
-    page.hint = { record: request.record, key, move: reply.move };
+    const move = kind === 'move' ? reply.move : reply.analysis.chosen;
+    if (kind === 'analysis' && key === searchKey('analysis')) {
+      page.scores = { key, analysis: reply.analysis };
+    }
+    page.hint = { record: request.record, key, move };
     page.hintWanted = null;
-    announce(`Hint: ${moveName(reply.move)}.`);
+    announce(`Hint: ${moveName(move)}.`);
     draw();
   } catch (error) {
+    if (page.hintWanted?.key === key) {
+      page.hintWanted = null;
+    }
     failed(error);
   }
+}
+
+// Why no hint can be given now, or '' when one can.
+function hintRefusal() {
+  if (isHumanTurn()) {
+    return '';
+  }
+  if (page.view !== null) {
+    return 'No hint while looking back: step to the end of the game first.';
+  }
+  if (page.match.result() !== -1) {
+    return `No hint: the game is over. ${resultWords().long}`;
+  }
+  return `No hint now: ${sideName(page.match.sideToMove())}, the computer, is to move.`;
 }
 
 function failed(error) {
@@ -949,18 +1322,39 @@ function failed(error) {
 
 function played(side, move) {
   announce(moveSentence(side, move));
+  countResult();
   positionChanged();
 }
 
-function humanMove(move) {
-  const match = page.match;
+// Why the move cannot be played now, or '' when it can be tried.
+function moveRefusal(move) {
+  const { moveCount, noun, title } = page.game;
+  if (!(move >= 1 && move <= moveCount)) {
+    return `There is no ${noun} ${move}: ${title} has ${noun}s 1 to ${moveCount}.`;
+  }
+  if (page.view !== null) {
+    return `You are looking back at move ${page.view.step} of ${page.match.moveCount()}: step to the end to play.`;
+  }
+  if (page.match.result() !== -1) {
+    return `The game is over. ${resultWords().long} New game is beside the board.`;
+  }
   if (!isHumanTurn()) {
+    return `Wait: ${sideName(page.match.sideToMove())}, the computer, is to move.`;
+  }
+  return '';
+}
+
+function humanMove(move) {
+  const refusal = moveRefusal(move);
+  if (refusal) {
+    announce(refusal);
     return;
   }
+  const match = page.match;
   playerActed();
   const side = match.sideToMove();
   if (!match.play(move)) {
-    setNotice(`${capitalized(moveName(move))} is ${page.game === 'four' ? 'full' : 'taken'}.`);
+    setNotice(`${capitalized(moveName(move))} is ${isColumnGame() ? 'full' : 'taken'}.`);
     drawStatus();
     return;
   }
@@ -972,10 +1366,12 @@ function humanMove(move) {
 function undo() {
   const match = page.match;
   if (!isEnabled($('undo'))) {
+    announce(undoRefusal());
     return;
   }
   playerActed();
   landNow();
+  uncountResult();
   const taken = [];
   let side;
   do {
@@ -988,21 +1384,79 @@ function undo() {
   announce(`Took back ${listed(taken)}. ${turnSentence()}`);
 }
 
+function undoRefusal() {
+  if (page.view !== null) {
+    return 'Nothing to undo while looking back: step to the end of the game first.';
+  }
+  if (settings().mode === 'cvc') {
+    return 'Nothing to undo: the computer plays both sides.';
+  }
+  return 'Nothing to undo: no move of yours has been played.';
+}
+
 function newGame() {
   playerActed();
   landNow();
-  useGame($('game').value);
+  setView(null);
+  useGame(gameOfWord($('game').value));
   page.match.reset();
   page.drawnCount = 0;
   positionChanged();
-  announce(`New game of ${GAMES[page.game].title}. ${turnSentence()}`);
+  announce(`New game of ${page.game.title}. ${turnSentence()}`);
+}
+
+// A new game against the computer with the sides changed.
+function rematch() {
+  $('computerSide').value = String(1 - settings().computerSide);
+  newGame();
 }
 
 function settingsChanged() {
   showLevel();
   playerActed();
+  // A hint being searched for other settings is dropped; one shown stays
+  // until the position changes.
+  if (page.hintWanted && page.hintWanted.key !== searchKey(hintSource().kind)) {
+    const { searcher } = page.hintWanted;
+    page.hintWanted = null;
+    if (searcher === page.analyst || page.turn === null) {
+      searcher.cancel();
+    }
+  }
   proceed();
   draw();
+}
+
+// Looks at the position after `step` moves, 0 the start; the last step is
+// the game as it stands, where play goes on.
+function stepTo(step) {
+  const count = page.match.moveCount();
+  const target = Math.max(0, Math.min(count, step));
+  if (target === (page.view?.step ?? count)) {
+    announce(target === count ? `This is the game as it stands. ${turnSentence()}` : `This is already move ${target}.`);
+    return;
+  }
+  playerActed();
+  landNow();
+  setView(target);
+  writeAddress();
+  // A step forward lets its disc fall; other steps draw the board at rest.
+  const forward = target === (page.drawnCount ?? 0) + 1;
+  if (!forward) {
+    page.drawnCount = shownMatch().moveCount();
+  }
+  proceed();
+  draw();
+  announce(stepSentence());
+}
+
+function stepSentence() {
+  const count = page.match.moveCount();
+  const match = shownMatch();
+  const step = match.moveCount();
+  const record = match.record();
+  const last = step === 0 ? 'The start of the game' : `Move ${step} of ${count}, ${sideName((step - 1) % 2)} ${moveName(record.at(-1))}, ${landedWords(match.lastCell())}`;
+  return page.view === null ? `${last}: the game as it stands. ${turnSentence()}` : `${last}.`;
 }
 
 // On a small screen the settings make way for the board once a game has
@@ -1026,19 +1480,28 @@ function addressChanged() {
   }
   playerActed();
   const before = address();
+  const record = page.match.record();
+  const game = page.game;
   openAddress();
-  if (address() !== before) {
-    landNow();
-    page.drawnCount = page.match.moveCount();
-    positionChanged();
-    announce(`Opened ${GAMES[page.game].title} after ${page.match.moveCount()} moves. ${turnSentence()}`);
-  } else {
+  if (address() === before) {
     draw();
+    return;
+  }
+  landNow();
+  page.drawnCount = shownMatch().moveCount();
+  positionChanged();
+  if (page.game === game && page.match.record() === record) {
+    announce(stepSentence());
+  } else {
+    announce(`Opened ${page.game.title} after ${page.match.moveCount()} moves. ${turnSentence()}`);
   }
 }
 
 // 6. Wiring -------------------------------------------------------------------
 
+// The page's keys, each answered in the log: digits play, U undoes, H asks
+// for a hint, R reads a row, B the board, M the last moves, and the comma
+// and full stop step back and forth through the game.
 function onKey(event) {
   if (event.ctrlKey || event.metaKey || event.altKey || event.repeat) {
     return;
@@ -1047,14 +1510,28 @@ function onKey(event) {
   if (tag === 'SELECT' || tag === 'INPUT' || tag === 'TEXTAREA') {
     return;
   }
-  const digit = Number(event.key);
-  if (Number.isInteger(digit) && digit >= 1 && digit <= GAMES[page.game].keys) {
+  const key = event.key.toLowerCase();
+  const reading = key === 'r';
+  if (/^[0-9]$/.test(key)) {
     event.preventDefault();
-    humanMove(digit);
-  } else if (event.key === 'u' || event.key === 'U') {
+    humanMove(Number(key));
+  } else if (key === 'u') {
     undo();
-  } else if (event.key === 'h' || event.key === 'H') {
+  } else if (key === 'h') {
     askHint();
+  } else if (reading) {
+    page.rowRead = readRow();
+  } else if (key === 'b') {
+    announce(boardSentence());
+  } else if (key === 'm') {
+    announce(movesSentence());
+  } else if (key === ',') {
+    stepTo((page.view?.step ?? page.match.moveCount()) - 1);
+  } else if (key === '.') {
+    stepTo((page.view?.step ?? page.match.moveCount()) + 1);
+  }
+  if (!reading && key.length === 1) {
+    page.rowRead = null;
   }
 }
 
@@ -1073,7 +1550,8 @@ async function start() {
   $('loading').textContent = 'Loading…';
   await loadLibrary();
   page.twoply = await createTwoply();
-  buildStrengthSettings();
+  buildSettings();
+  page.game = page.games[0];
   page.mover = new Searcher();
   page.analyst = new Searcher();
   if (matchMedia(COMPACT_SCREEN).matches) {
@@ -1082,13 +1560,25 @@ async function start() {
   openAddress();
 
   $('game').addEventListener('change', newGame);
-  $('newGame').addEventListener('click', newGame);
+  for (const id of ['newGame', 'again']) {
+    $(id).addEventListener('click', newGame);
+  }
+  $('rematch').addEventListener('click', rematch);
   for (const id of ['mode', 'computerSide', 'brainsize', 'search', 'seconds', 'showAnalysis']) {
     $(id).addEventListener('change', settingsChanged);
   }
   $('level').addEventListener('change', levelChosen);
   $('undo').addEventListener('click', undo);
   $('hint').addEventListener('click', askHint);
+  const steps = {
+    stepFirst: () => 0,
+    stepBack: () => (page.view?.step ?? page.match.moveCount()) - 1,
+    stepForward: () => (page.view?.step ?? page.match.moveCount()) + 1,
+    stepLast: () => page.match.moveCount(),
+  };
+  for (const [id, target] of Object.entries(steps)) {
+    $(id).addEventListener('click', () => stepTo(target()));
+  }
   $('board').addEventListener('keydown', onBoardKey);
   $('board').addEventListener('focusin', (event) => {
     const position = boardTargets().indexOf(event.target);
@@ -1101,7 +1591,7 @@ async function start() {
 
   $('loading').hidden = true;
   $('app').hidden = false;
-  page.drawnCount = page.match.moveCount();
+  page.drawnCount = shownMatch().moveCount();
   positionChanged();
 }
 

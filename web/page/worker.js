@@ -2,10 +2,13 @@
 // answering while the computer thinks. One request at a time, in order:
 //   { id, kind: 'move' | 'analysis', game, record, search, brainsize, seconds }
 // answered by { id, move } (the move the side to move's player chooses) or
-// { id, scores: [{ move, score }, ...] }, or { id, error } when it failed.
-// search is a word of twoply's searches(); seconds > 0 bounds a move by
-// time (the brain size then caps the depth of an exact search), and the
-// expert search always has a time.
+// { id, analysis: { moves: [{ move, score, verdict, plies }], chosen, depth } }
+// (every legal move scored from the mover's view by the search that plays,
+// and the move it plays), or { id, error } when it failed. search is a word
+// of twoply's searches(); seconds > 0 bounds a move by time (an exact search
+// then deepens for as long as the time allows, the brain size plays no
+// part), and the expert search always has a time. The analysis of a timed
+// search is made within the same time.
 //
 // Where the page is cross-origin isolated it first sends { kind: 'share',
 // stops }, an Int32Array on shared memory whose element 0 is the id of the
@@ -32,15 +35,30 @@ function dropped(id) {
   return stops !== null && Atomics.load(stops, 0) >= id;
 }
 
+function stopHook(request) {
+  return stops === null ? undefined : () => dropped(request.id);
+}
+
 function move(match, request) {
   if (request.search === 'expert') {
-    return match.expertMove(request.seconds, stops === null ? undefined : () => dropped(request.id));
+    return match.expertMove(request.seconds, stopHook(request));
   }
   const minimax = request.search === 'minimax';
   if (request.seconds > 0) {
-    return match.timedMove(request.seconds, request.brainsize, minimax);
+    return match.timedMove(request.seconds, 0, minimax);
   }
   return match.computerMove(request.brainsize, minimax);
+}
+
+function analysis(match, request) {
+  if (request.search === 'expert') {
+    return match.expertScores(request.seconds, stopHook(request));
+  }
+  const minimax = request.search === 'minimax';
+  if (request.seconds > 0) {
+    return match.timedScores(request.seconds, minimax);
+  }
+  return match.scores(request.brainsize, minimax);
 }
 
 self.onmessage = async (event) => {
@@ -62,8 +80,7 @@ self.onmessage = async (event) => {
     if (request.kind === 'move') {
       self.postMessage({ id: request.id, move: move(match, request) });
     } else {
-      const minimax = request.search === 'minimax';
-      self.postMessage({ id: request.id, scores: match.analysis(request.brainsize, minimax) });
+      self.postMessage({ id: request.id, analysis: analysis(match, request) });
     }
   } catch (error) {
     self.postMessage({ id: request.id, error: String(error && error.message ? error.message : error) });

@@ -53,12 +53,12 @@ describe('play by screen reader', () => {
   test('the last move says the result and where the winning line lies', { timeout: TEST_TIMEOUT_MS }, async () => {
     // Each record is played up to its last move, which the test then plays.
     const endings = [
-      ['four', '121212', '1', 'Orange plays column 1, row 4. Orange wins: column 1, rows 1 to 4.'],
-      ['four', '112233', '4', 'Orange plays column 4, row 1. Orange wins: row 1, columns 1 to 4.'],
-      ['four', '336524265334', '4', 'Orange plays column 4, row 3. Orange wins: from column 3 row 4 to column 6 row 1.'],
-      ['four', '2121313', '1', 'Blue plays column 1, row 4. Blue wins: column 1, rows 1 to 4.'],
-      ['tictactoe', '1425', '3', 'X plays cell 3, top right. X wins: cells 1, 2 and 3.'],
-      ['tictactoe', '51946', '7', 'O plays cell 7, bottom left. O wins: cells 1, 4 and 7.'],
+      ['four', '121212', '1', 'Orange plays column 1, row 4. Orange wins: four in column 1, rows 1 to 4.'],
+      ['four', '112233', '4', 'Orange plays column 4, row 1. Orange wins: four in row 1, columns 1 to 4.'],
+      ['four', '336524265334', '4', 'Orange plays column 4, row 3. Orange wins: four on a diagonal, from column 3 row 4 to column 6 row 1.'],
+      ['four', '2121313', '1', 'Blue plays column 1, row 4. Blue wins: four in column 1, rows 1 to 4.'],
+      ['tictactoe', '1425', '3', 'X plays cell 3, top right. X wins: three in row 1, cells 1, 2 and 3.'],
+      ['tictactoe', '51946', '7', 'O plays cell 7, bottom left. O wins: three in column 1, cells 1, 4 and 7.'],
       ['tictactoe', '15236479', '8', 'X plays cell 8, bottom middle. The game is a draw.'],
     ];
     const page = await pages.open('#four/');
@@ -176,7 +176,7 @@ function contrast(a, b) {
 }
 
 describe('contrast', () => {
-  test('pieces stand out from their holes, holes from the frame, control borders from what is around them', { timeout: TEST_TIMEOUT_MS }, async () => {
+  test('pieces stand out from their holes, holes and winning rings from the frame, control borders from what is around them', { timeout: TEST_TIMEOUT_MS }, async () => {
     for (const colorScheme of ['light', 'dark']) {
       // Orange has won along the bottom row; Blue's discs stand above it.
       const page = await pages.open('#four/1122334', { colorScheme });
@@ -189,6 +189,8 @@ describe('contrast', () => {
           'a Blue diamond': look('#board .piece.p1'),
           'a winning hole': look('#board .cell.win'),
           'a winning disc': look('#board .cell.win .piece'),
+          // The ring round a winning cell, the first colour of its shadow.
+          'a winning ring': look('#board .cell.win', 'boxShadow'),
           'the frame': look('#board'),
           'the page': look('body'),
           'the settings panel': look('#settingsPanel'),
@@ -211,6 +213,8 @@ describe('contrast', () => {
         ['an Orange disc', 'an empty hole'],
         ['a Blue diamond', 'an empty hole'],
         ['a winning disc', 'a winning hole'],
+        ['a winning ring', 'the frame'],
+        ['a winning ring', 'an empty hole'],
         ['an empty hole', 'the frame'],
         ["a select's border", 'the settings panel'],
         ["a select's border", 'a select'],
@@ -225,5 +229,71 @@ describe('contrast', () => {
       }
       await close(page);
     }
+  });
+});
+
+describe('every key says something', () => {
+  test('a key that cannot act now says why', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await pages.open('#four/');
+    await choose(page, { level: '1' });
+    const said = async (key, expected) => {
+      await page.evaluate(() => document.getElementById('announcer').replaceChildren());
+      await page.keyboard.press(key);
+      await page.waitForSelector('#announcer p', { state: 'attached' });
+      assert.equal(await lastAnnouncement(page), expected, key);
+    };
+    await said('u', 'Nothing to undo: no move of yours has been played.');
+    await said('8', 'There is no column 8: four in a row has columns 1 to 7.');
+    await said('9', 'There is no column 9: four in a row has columns 1 to 7.');
+    await said('0', 'There is no column 0: four in a row has columns 1 to 7.');
+    // A hint, then the same hint again.
+    await page.keyboard.press('h');
+    await page.waitForSelector('#board .hinted');
+    await settled(page);
+    const hinted = await page.getAttribute('#board .hinted', 'data-move');
+    await said('h', `The hint is still column ${hinted}.`);
+    // During the computer's turn, which a slow level makes long enough.
+    await choose(page, { level: '5' });
+    await page.keyboard.press('4');
+    await page.waitForSelector('body[data-state="thinking"]');
+    await said('3', 'Wait: Blue, the computer, is to move.');
+    await said('h', 'No hint now: Blue, the computer, is to move.');
+    await waitForMoves(page, 2);
+    await close(page);
+  });
+
+  test('R reads a row and then the rows below it, B the whole board, M the last moves', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await pages.open('#four/4453');
+    await choose(page, { mode: 'hvh' });
+    const readings = [
+      ['r', 'Row 1: Orange in columns 4 and 5, Blue in column 3.'],
+      ['r', 'Row 2: Blue in column 4.'],
+      ['r', 'Row 1: Orange in columns 4 and 5, Blue in column 3.'],
+      ['b', 'Four in a row after 4 moves, rows from the bottom. Row 1: Orange in columns 4 and 5, Blue in column 3. Row 2: Blue in column 4. Rows 3 to 12 are empty.'],
+      ['m', 'The 4 moves: 1. Orange column 4, 2. Blue column 4, 3. Orange column 5, 4. Blue column 3.'],
+      // Another key in between: R starts again at the last move's row.
+      ['r', 'Row 1: Orange in columns 4 and 5, Blue in column 3.'],
+    ];
+    for (const [key, expected] of readings) {
+      await page.keyboard.press(key);
+      assert.equal(await lastAnnouncement(page), expected, key);
+    }
+    await page.keyboard.press('4');
+    await settled(page);
+    await page.keyboard.press('r');
+    assert.equal(await lastAnnouncement(page), 'Row 3: Orange in column 4.', "the new last move's row");
+    await page.evaluate(() => {
+      location.hash = '#tictactoe/5913';
+    });
+    await page.waitForSelector('#board.tictactoe');
+    await settled(page);
+    await page.keyboard.press('b');
+    assert.equal(
+      await lastAnnouncement(page),
+      'Tic-tac-toe after 4 moves, rows from the top. Row 1: X, empty, O. Row 2: empty, X, empty. Row 3: empty, empty, O.',
+    );
+    await page.keyboard.press('m');
+    assert.equal(await lastAnnouncement(page), 'The 4 moves: 1. X cell 5, 2. O cell 9, 3. X cell 1, 4. O cell 3.');
+    await close(page);
   });
 });

@@ -59,7 +59,7 @@ describe('on a phone', () => {
     for (const colorScheme of ['light', 'dark']) {
       const page = await pages.open('#four/', { viewport: PHONE, isMobile: true, hasTouch: true, colorScheme });
       assert.equal(await page.getAttribute('#settingsPanel', 'open'), null, 'the settings start folded');
-      assert.match(await page.textContent('#settingsPanel summary'), /Four in a row · Human against computer · brain 4/);
+      assert.match(await page.textContent('#settingsPanel summary'), /^Settings Four in a row · Human against computer · level 5, master: alpha-beta, brain 9$/);
       // Opened by the player before the game, they fold when it starts.
       await page.tap('#settingsPanel summary');
       await choose(page, { brainsize: '2' });
@@ -89,13 +89,17 @@ describe('on a phone', () => {
 
 describe('notices', () => {
   test('a bad address says what is wrong with it and keeps the game in progress', { timeout: TEST_TIMEOUT_MS }, async () => {
+    // The games as the library lists them: "#four/…, #tictactoe/… and …".
+    const addresses = pages.twoply.games().map((game) => `#${game.word}/…`);
+    const games = `${addresses.slice(0, -1).join(', ')} and ${addresses.at(-1)}`;
     const bad = [
       ['#four/99x', '"#four/99x" holds "9", which is no column of four in a row (1 to 7). The game goes on.'],
       ['#four/4x', '"#four/4x" holds "x", which is no column of four in a row (1 to 7). The game goes on.'],
       ['#tictactoe/50', '"#tictactoe/50" holds "0", which is no cell of tic-tac-toe (1 to 9). The game goes on.'],
-      ['#chess/1', '"#chess/1" is no address of this page: its games are #four/… and #tictactoe/…. The game goes on.'],
-      ['#FOUR/44', '"#FOUR/44" is no address of this page: its games are #four/… and #tictactoe/…. The game goes on.'],
-      ['#constructor/1', '"#constructor/1" is no address of this page: its games are #four/… and #tictactoe/…. The game goes on.'],
+      ['#chess/1', `"#chess/1" is no address of this page: its games are ${games}. The game goes on.`],
+      ['#FOUR/44', `"#FOUR/44" is no address of this page: its games are ${games}. The game goes on.`],
+      ['#constructor/1', `"#constructor/1" is no address of this page: its games are ${games}. The game goes on.`],
+      ['#four/44@x', `"#four/44@x" holds "@", which is no column of four in a row (1 to 7). The game goes on.`],
       [`#four/${'4'.repeat(60)}x`, `"#four/${'4'.repeat(34)}…" holds "x", which is no column of four in a row (1 to 7). The game goes on.`],
     ];
     const page = await pages.open('#four/4453');

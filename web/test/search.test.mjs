@@ -57,7 +57,7 @@ describe('the settings', () => {
       levels.map((level, i) => [i + 1, `${i + 1} ${level.text}`]),
     );
     assert.deepEqual((await options('search')).map(([value]) => value), pages.twoply.searches().map((s) => s.word));
-    assert.equal(await page.inputValue('#level'), '0', 'the page starts with settings of its own');
+    assert.equal(Number(await page.inputValue('#level')), pages.twoply.defaultLevel(), 'the page starts at the default level');
     for (const [index, level] of levels.entries()) {
       await choose(page, { level: String(index + 1) });
       assert.equal(await page.inputValue('#search'), level.search);
@@ -80,10 +80,10 @@ describe('the settings', () => {
   // The computer answers with each search bounded by time, and with the
   // expert, which always is; the summary says what plays.
   const cases = [
-    { search: 'expert', seconds: '0', summary: /1 s a move · Expert/ },
-    { search: 'expert', seconds: '2', summary: /2 s a move · Expert/ },
-    { search: 'alphabeta', seconds: '1', summary: /brain 4, 1 s a move · Alpha-beta/ },
-    { search: 'minimax', seconds: '1', summary: /brain 4, 1 s a move · Minimax/ },
+    { search: 'expert', seconds: '0', summary: /· expert, 1 s a move$/ },
+    { search: 'expert', seconds: '2', summary: /· expert, 2 s a move$/ },
+    { search: 'alphabeta', seconds: '1', summary: /· alpha-beta, 1 s a move$/ },
+    { search: 'minimax', seconds: '1', summary: /· minimax, 1 s a move$/ },
   ];
   for (const { search, seconds, summary } of cases) {
     test(`the computer answers with ${search} at ${seconds} s a move`, { timeout: TEST_TIMEOUT_MS }, async () => {
@@ -207,4 +207,68 @@ describe('stopping a search', () => {
       await close(page);
     });
   }
+});
+
+describe('the analysis and the hint', () => {
+  // The bars and the move marked ★, and the hint.
+  async function analysisAndHint(page) {
+    await page.check('#showAnalysis');
+    await page.waitForSelector('#bars li');
+    await page.click('#hint');
+    await page.waitForSelector('#board .hinted');
+    await settled(page);
+    return page.evaluate(() => ({
+      note: document.getElementById('analysisNote').textContent,
+      best: [...document.querySelectorAll('#bars li.best')].map((item) => Number(item.dataset.move)),
+      hint: Number(document.querySelector('#board .hinted').dataset.move),
+      scores: [...document.querySelectorAll('#bars li .score')].map((score) => score.textContent),
+    }));
+  }
+
+  test('at the top level the analysis is the expert\'s within its time, says so, and marks the hint', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const levels = pages.twoply.levels();
+    const top = levels.length;
+    assert.equal(levels[top - 1].search, 'expert');
+    const page = await pages.open('#four/4453');
+    await choose(page, { level: String(top) });
+    const { note, best, hint } = await analysisAndHint(page);
+    assert.match(note, new RegExp(`^Expert, ${levels[top - 1].seconds} s, the search that plays\\. Each move's score from the view of the mover, Orange`));
+    assert.deepEqual(best, [hint], 'the hint is the move the analysis marks');
+    await close(page);
+  });
+
+  test("the expert's analysis says a found win in words and plies", { timeout: TEST_TIMEOUT_MS }, async () => {
+    // Orange wins at once in column 1 or 5.
+    const page = await pages.open('#four/273747');
+    await choose(page, { search: 'expert', seconds: '1' });
+    const { scores } = await analysisAndHint(page);
+    assert.equal(scores[0].replace('★ ', ''), 'win in 1');
+    assert.equal(scores[4].replace('★ ', ''), 'win in 1');
+    await close(page);
+  });
+
+  test('a time a move deepens an exact search past any brain size, and the analysis says how deep', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await pages.open('#four/4453');
+    await choose(page, { search: 'alphabeta', brainsize: '1', seconds: '1' });
+    assert.equal(await page.isDisabled('#brainsize'), true, 'the brain size plays no part');
+    const { note, best, hint } = await analysisAndHint(page);
+    const depth = Number(/^Alpha-beta, 1 s \(depth (\d+)\)/.exec(note)?.[1]);
+    assert.ok(depth > 1, `the search went deeper than brain 1: ${note}`);
+    assert.deepEqual(best, [hint]);
+    await choose(page, { seconds: '0' });
+    assert.equal(await page.isDisabled('#brainsize'), false);
+    await close(page);
+  });
+
+  test('a hint still being searched is dropped when the strength changes', { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await pages.open('#four/4453');
+    await choose(page, { search: 'expert', seconds: '5' });
+    await page.click('#hint');
+    await page.waitForSelector('#hintText:text("Looking for a hint…")');
+    await choose(page, { search: 'alphabeta', seconds: '0', brainsize: '1' });
+    assert.equal(await page.textContent('#hintText'), '', 'the hint is no longer looked for');
+    await page.waitForTimeout(6000);
+    assert.equal(await page.locator('#board .hinted').count(), 0, 'no hint of the old strength appears later');
+    await close(page);
+  });
 });

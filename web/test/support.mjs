@@ -137,7 +137,7 @@ class Pages {
     const page = await context.newPage();
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error.message));
-    watch(page);
+    await watch(page);
     await page.goto(`${this.url}${hash}`);
     if (wait) {
       await settled(page);

@@ -8,7 +8,7 @@
 // source they are compiled from.
 //
 // Input (a file named on the command line): one position a line,
-// "GAME RECORD", GAME four or tictactoe, RECORD the moves as digits or "-"
+// "GAME RECORD", GAME a game's word (four, tictactoe, ...), RECORD the moves as digits or "-"
 // for none; empty lines and lines starting with '#' are skipped.
 // Output: for each position one line
 //   GAME RECORD board CELLS
@@ -31,15 +31,12 @@ namespace {
 using twoply::GameKind;
 using twoply::SearchKind;
 
-// The deepest brain size of each game in the table.
-int deepestBrain(GameKind kind) {
-    switch (kind) {
-        case GameKind::Four:
-            return 5;
-        case GameKind::TicTacToe:
-            return 9;
-    }
-    return 0;
+// The deepest brain size in the table: the whole game where it lasts at most
+// kWholeGame plies (tic-tac-toe), else kDeepest, which keeps the table quick.
+int deepestBrain(const twoply::GameDescription& game) {
+    const int kWholeGame = 9;
+    const int kDeepest = 5;
+    return game.cellCount() <= kWholeGame ? game.cellCount() : kDeepest;
 }
 
 std::string boardOf(GameState& state) {
@@ -63,7 +60,7 @@ std::string analyse(const twoply::Game& game, SearchKind search, int brainsize) 
     line << "move " << rules.numberOf(twoply::chooseMove(player, game.state(), search).move)
          << " scores";
     for (const twoply::MoveScore& entry :
-         twoply::analyzeRoot(game.kind(), player, game.state(), search).moves) {
+         twoply::analyzeRoot(rules, player, game.state(), search).moves) {
         line << ' ' << entry.number << ':' << entry.score;
     }
     return line.str();
@@ -85,7 +82,7 @@ bool printPosition(GameKind kind, const std::string& word, const std::string& re
     std::cout << prefix << "result " << game.outcome().code() << '\n';
     if (!game.outcome().isOver()) {
         for (SearchKind search : twoply::kExactSearchKinds) {
-            for (int brainsize = 1; brainsize <= deepestBrain(kind); ++brainsize) {
+            for (int brainsize = 1; brainsize <= deepestBrain(game.description()); ++brainsize) {
                 std::cout << prefix << twoply::searchWord(search) << ' ' << brainsize << ' '
                           << analyse(game, search, brainsize) << '\n';
             }
