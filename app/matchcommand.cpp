@@ -187,8 +187,9 @@ Refusal completed(const Given& given, MatchOptions& options) {
 OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOptions& options,
                                  std::ostream& out, std::ostream& err) {
     CLI::App app(kDescription, kProgram);
+    UsageTable usage;
     app.footer(footer());
-    app.formatter(std::make_shared<HelpFormatter>());
+    app.formatter(std::make_shared<HelpFormatter>(usage));
     // Words that no option takes are reported in the program's own words.
     app.allow_extras();
 
@@ -202,18 +203,18 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
                        twoply::descriptionOf(GameKind::Four).word +
                        " unless given) and the two players")
         ->type_name("");
-    CLI::Option* games = app.add_option("--games", parsed.games,
-                                        "Games in the whole match (default: every opening twice)")
-                             ->check(CLI::Range(1, kMostGames))
-                             ->type_name("N");
+    CLI::Option* games =
+        usage.takes(app.add_option("--games", parsed.games,
+                                   "Games in the whole match (default: every opening twice)"),
+                    wholeNumberIn(1, kMostGames));
     app.add_option("--openings", given.openings,
                    "builtin, or a file of openings, one record a line (such as 4453)")
         ->type_name("builtin|FILE")
         ->capture_default_str();
-    app.add_option("--concurrency", parsed.concurrency,
-                   "Games played at once, each on a thread of its own")
-        ->check(CLI::Range(1, kMostThreads))
-        ->type_name("N")
+    usage
+        .takes(app.add_option("--concurrency", parsed.concurrency,
+                              "Games played at once, each on a thread of its own"),
+               wholeNumberIn(1, kMostThreads))
         ->capture_default_str();
     CLI::Option* seed =
         app.add_option("--seed", seedText, "Shuffle the order of the openings by this number")
@@ -235,15 +236,15 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
                        "Add up the results FILEs of a match's parts (with --json and --sprt only)")
             ->type_name("FILE");
     for (CLI::Option* playing : {games, seed}) {
-        merge->excludes(playing);
+        usage.excludes(playing, merge);
     }
     for (const char* name : {"--openings", "--concurrency", "--records"}) {
-        merge->excludes(app.get_option(name));
+        usage.excludes(app.get_option(name), merge);
     }
-    merge->excludes(shard);
+    usage.excludes(shard, merge);
 
     OptionsOutcome outcome;
-    const CommandLine line = parseCommandLine(app, args, out);
+    const CommandLine line = parseCommandLine(app, usage, args, out);
     if (line.ended == CommandLine::Ended::Answered) {
         return outcome;
     }

@@ -49,6 +49,12 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
              EXPECT_FALSE(o.quiet);
              EXPECT_FALSE(o.analyze);
          }},
+        // Numbers are decimal: a leading 0 is not octal.
+        {{"--brain", "010", "--games", "08"},
+         [](const Options& o) {
+             EXPECT_EQ(o.brain[0], 10);
+             EXPECT_EQ(o.games, 8);
+         }},
         // Tic-tac-toe is searched to its end by default: 9 plies.
         {{"tictactoe"},
          [](const Options& o) {
@@ -197,6 +203,14 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         {{"--name2"}, "--name2 needs a value"},
         {{"--undo"}, "there is no option '--undo'"},
         {{"four", "tictactoe"}, "'tictactoe' is one argument too many"},
+        // A repeated option: the value refused is the one named, and a
+        // repeat left without its value needs one.
+        {{"--brain", "99", "--brain", "3"}, "--brain '99' is not a whole number 1 to 20"},
+        {{"--games", "2", "--games"}, "--games needs a value: a whole number 1 to 1000000"},
+        {{"--brain="}, "--brain needs a value: a whole number 1 to 20"},
+        // Decimal digits only: no sign, no other base.
+        {{"--games", "+2"}, "--games '+2' is not a whole number 1 to 1000000"},
+        {{"--games", "0x10"}, "--games '0x10' is not a whole number 1 to 1000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
