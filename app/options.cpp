@@ -178,7 +178,7 @@ class TerminalCommandLine {
 public:
     TerminalCommandLine(CLI::App& app, UsageTable& usage) : app(app), usage(usage) {}
 
-    // Every option, with its checks and help.
+    // Every option, with its checks and help, in the help's order.
     void declare();
     // The values given, with every default filled in.
     Options resolved();
@@ -189,6 +189,13 @@ public:
     std::string conflict(Options& resolved) const;
 
 private:
+    // The game and who plays each side.
+    void declarePlayers();
+    // The computers' search, brain sizes, time and level.
+    void declareStrength();
+    // Names, matches, the start, and how the game is shown.
+    void declarePlay();
+
     CLI::App& app;
     UsageTable& usage;
 
@@ -219,6 +226,12 @@ private:
 };
 
 void TerminalCommandLine::declare() {
+    declarePlayers();
+    declareStrength();
+    declarePlay();
+}
+
+void TerminalCommandLine::declarePlayers() {
     usage.takes(app.add_option("game", game, gameHelp()), oneOf(keysOf(games)))
         ->capture_default_str();
     firstOption = usage.takes(app.add_option("--first", first, "Who plays first (default: human)"),
@@ -227,6 +240,9 @@ void TerminalCommandLine::declare() {
         app.add_option("--second", second,
                        "Who plays second (default: the computer, or human when --first is given)"),
         oneOf(keysOf(sides)));
+}
+
+void TerminalCommandLine::declareStrength() {
     brainOption =
         usage.takes(app.add_option("--brain", brain, brainHelp()), wholeNumberIn(1, kMaxBrain));
     brain1Option = usage.takes(app.add_option("--brain1", brain1, "Brain size of the first player"),
@@ -261,6 +277,9 @@ void TerminalCommandLine::declare() {
     for (CLI::Option* set : {brainOption, brain1Option, brain2Option, searchOption, timeOption}) {
         usage.excludes(set, levelOption);
     }
+}
+
+void TerminalCommandLine::declarePlay() {
     app.add_option("--name1", parsed.name[0], "Name of the first player")->type_name("NAME");
     app.add_option("--name2", parsed.name[1], "Name of the second player")->type_name("NAME");
     usage
