@@ -34,8 +34,9 @@ std::string nameOf(const CLI::Option& option) {
     return "the " + option.get_name(true, false);
 }
 
+// False for a flag, which takes no value.
 bool takesValues(const CLI::Option& option) {
-    return option.get_type_size() != 0;
+    return option.get_items_expected_min() > 0;
 }
 
 // The option of the app that an argument names ("--brain", "--brain=3"),
@@ -85,19 +86,20 @@ std::string extrasProblem(const std::vector<std::string>& extras) {
 }
 
 // The problem of a parse that CLI11 refused, by the kind of its error: a
-// value refused, or a value missing; what the error's message says is not
-// read.
+// value missing (CLI11 may have gone on and handed the next word to another
+// option, so this is looked for first), or a value refused; what the
+// error's message says is not read.
 std::string refusal(const CLI::App& app, const UsageTable& usage, const CLI::ParseError& error,
                     const std::vector<std::string>& args) {
+    const CLI::Option* missing = withoutValue(app, args);
+    if (missing != nullptr) {
+        return needsValue(usage, *missing);
+    }
     if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
         const std::string refused = usage.refusedValue(app);
         if (!refused.empty()) {
             return refused;
         }
-    }
-    const CLI::Option* missing = withoutValue(app, args);
-    if (missing != nullptr) {
-        return needsValue(usage, *missing);
     }
     return "the arguments are not understood";
 }
@@ -268,7 +270,9 @@ CommandLine parseCommandLine(CLI::App& app, const UsageTable& usage,
         line.problem = refusal(app, usage, error, args);
         return line;
     }
-    line.problem = usage.excludedPair(app);
+    // CLI11 lets an option named before another go without its value.
+    const CLI::Option* missing = withoutValue(app, args);
+    line.problem = missing != nullptr ? needsValue(usage, *missing) : usage.excludedPair(app);
     if (line.problem.empty() && !app.remaining().empty()) {
         line.problem = extrasProblem(app.remaining());
     }

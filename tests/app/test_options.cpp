@@ -208,6 +208,9 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         {{"--brain", "99", "--brain", "3"}, "--brain '99' is not a whole number 1 to 20"},
         {{"--games", "2", "--games"}, "--games needs a value: a whole number 1 to 1000000"},
         {{"--brain="}, "--brain needs a value: a whole number 1 to 20"},
+        // An option named right before another has no value either.
+        {{"--brain", "--games", "2"}, "--brain needs a value: a whole number 1 to 20"},
+        {{"--name1", "--brain", "3", "four"}, "--name1 needs a value"},
         // Decimal digits only: no sign, no other base.
         {{"--games", "+2"}, "--games '+2' is not a whole number 1 to 1000000"},
         {{"--games", "0x10"}, "--games '0x10' is not a whole number 1 to 1000000"},
