@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -87,17 +88,11 @@ struct Given {
 
 // Reads the whole of `text` as a decimal number from 0 to 2^64 - 1.
 bool readSeed(const std::string& text, std::uint64_t& seed) {
-    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    if (text.empty()) {
-        return false;
-    }
     std::uint64_t value = 0;
-    for (char c : text) {
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (c < '0' || c > '9' || value > (most - digit) / 10) {
-            return false;
-        }
-        value = value * 10 + digit;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    if (read.ec != std::errc() || read.ptr != end) {
+        return false;
     }
     seed = value;
     return true;
