@@ -7,11 +7,13 @@
 // 400, not send's 403), following links only within the folder, choosing a
 // compression by strict q-values (or a 406), a tag per encoding, the
 // security headers on every answer, the caps on connections and the
-// answers written past node's parser. No request can stop it: whatever goes wrong while one
-// request is answered ends as a 400 (a malformed request) or a 404 (nothing
-// to serve) for that request alone. No crowd of clients can shut others
-// out: connections are capped in all and per client address, a new one
-// takes the place of the oldest idle one, and idle or slow ones are closed.
+// answers written past node's parser.
+//
+// No request can stop it: whatever goes wrong while one request is answered
+// ends as a 400 (a malformed request) or a 404 (nothing to serve) for that
+// request alone. No crowd of clients can shut others out: connections are
+// capped in all and per client address, a new one takes the place of the
+// oldest idle one, and idle or slow ones are closed.
 //
 //   node web/serve.mjs FOLDER [--port N] [--host ADDRESS]
 //                                   (port 0 picks a free one; 8010 by default)
