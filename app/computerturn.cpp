@@ -24,8 +24,8 @@ Ending Session::computerTurn(int mover) {
                           ending);
         begun = scope.begun();
         if (begun && expert()) {
-            const twoply::ExpertMove chosen =
-                twoply::expertMove(searcherOf(mover), game.state(), mover, expertLimits(mover));
+            const twoply::ExpertMove chosen = twoply::expertMove(
+                rules(), searcherOf(mover), game.state(), mover, expertLimits(mover));
             result.move = chosen.move;
             result.score = chosen.score;
             result.seconds = chosen.seconds;

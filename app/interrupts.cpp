@@ -34,6 +34,7 @@ struct Shared {
     std::string ending;
     ActivityIndicator* indicator = nullptr;
     int held = 0;
+    bool secondEnds = false;
 };
 Shared shared;
 
@@ -141,6 +142,16 @@ void SignalWatcher::endWait() {
     shared.indicator = nullptr;
 }
 
+int SignalWatcher::heldSignal() {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.held;
+}
+
+void SignalWatcher::endOnSecondSignal() {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.secondEnds = true;
+}
+
 void SignalWatcher::endByHeldSignal() {
     int signal = 0;
     {
@@ -154,7 +165,8 @@ void SignalWatcher::endByHeldSignal() {
 }
 
 // 1. Read a signal's number from the pipe (or the stop byte).
-// 2. Outside a wait, hold the first signal for the program to find.
+// 2. Outside a wait, hold the first signal for the program to find; a
+//    second one, when asked for, ends the program at once.
 // 3. In a wait, end the program there, keeping the lock so that the program
 //    cannot leave its wait meanwhile: halt the indicator, write the ending,
 //    restore the terminal, end by the signal.
@@ -169,6 +181,9 @@ void SignalWatcher::watch() {
             return;
         }
         std::lock_guard<std::mutex> lock(shared.mutex);
+        if (!shared.waiting && shared.held != 0 && shared.secondEnds) {
+            endBy(byte);
+        }
         if (!shared.waiting) {
             shared.held = shared.held != 0 ? shared.held : byte;
             continue;

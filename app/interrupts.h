@@ -22,6 +22,13 @@ public:
     // wait: the caller then writes `ending` itself and ends.
     virtual bool beginWait(const std::string& ending, ActivityIndicator* indicator) = 0;
     virtual void endWait() = 0;
+
+    // For work that a signal stops rather than ends (a match): the first
+    // signal that came outside a wait, or 0.
+    virtual int heldSignal() { return 0; }
+    // From now on a signal that comes while one is held ends the program at
+    // once, by that signal: the second Ctrl-C of a match that is stopping.
+    virtual void endOnSecondSignal() {}
 };
 
 // One wait in the scope of an object: begun at construction, ended at
@@ -63,6 +70,8 @@ public:
 
     bool beginWait(const std::string& ending, ActivityIndicator* indicator) override;
     void endWait() override;
+    int heldSignal() override;
+    void endOnSecondSignal() override;
 
     // After the program ended by itself on a signal held between waits (or
     // one that came as it finished): ends it by that signal now. Returns

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/editline.h"
@@ -30,6 +32,20 @@ bool isDumbTerminal() {
     return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
+// One line, written without allocating, and the exit code that says why.
+int outOfMemory() {
+    static const char kLine[] = "twoply: out of memory\n";
+    const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    static_cast<void>(written);
+    return kOutOfMemoryExit;
+}
+
+// A thread that could not be made for want of memory.
+bool isLackOfMemory(const std::system_error& failure) {
+    return failure.code() == std::errc::resource_unavailable_try_again ||
+           failure.code() == std::errc::not_enough_memory;
+}
+
 }  // namespace
 
 // 1. The output through a buffer of its own, to see a failed write; the
@@ -39,7 +55,9 @@ bool isDumbTerminal() {
 // 3. On a terminal: the keyboard held during searches, and the line editor
 //    when the output is the terminal too (again not for `twoply uci`).
 // 4. Run; a signal held between waits ends the program by that signal.
-int main(int argc, char** argv) {
+// Memory that cannot be had, for a block or for a thread, ends the program
+// anywhere with one line and its exit code, never an abort.
+int main(int argc, char** argv) try {
     std::ios::sync_with_stdio(false);
     FileOutput output(STDOUT_FILENO);
     std::ostream out(&output);
@@ -78,4 +96,11 @@ int main(int argc, char** argv) {
         watcher->endByHeldSignal();
     }
     return exitCode;
+} catch (const std::bad_alloc&) {
+    return outOfMemory();
+} catch (const std::system_error& failure) {
+    if (!isLackOfMemory(failure)) {
+        throw;
+    }
+    return outOfMemory();
 }

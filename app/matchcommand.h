@@ -17,7 +17,7 @@
 //
 //   twoply match [GAME] A B [--games N] [--openings builtin|FILE]
 //                [--concurrency N] [--seed N] [--sprt SETTINGS] [--shard I/N]
-//                [--json FILE] [--records FILE]
+//                [--json FILE] [--records FILE] [--resume FILE]
 //   twoply match --merge FILE... [--json FILE] [--sprt SETTINGS]
 //
 // Each opening is played twice, A moving first in one game and B in the
@@ -41,9 +41,13 @@ struct MatchOptions {
     int concurrency = 1;
     std::optional<std::uint64_t> seed;
     std::optional<twoply::SprtSettings> sprt;
-    twoply::Shard shard;  // 1/1: the whole match
-    std::string json;     // the results file to write; empty for none
-    std::string records;  // the records file to write; empty for none
+    twoply::Shard shard;       // 1/1: the whole match
+    std::string json;          // the results file to write; empty for none
+    std::string records;       // the records file to write; empty for none
+    std::string openingsFile;  // where the openings were read; empty for the built-in ones
+    // The results file of a stopped run to finish; the results are written
+    // back to it unless `json` names another file.
+    std::string resume;
     // Results files to add up instead of playing; then there are no players.
     std::vector<std::string> merge;
 };

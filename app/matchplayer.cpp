@@ -7,11 +7,15 @@
 #include "app/options.h"
 #include "expert/expert.h"
 #include "play/clock.h"
+#include "play/matchstats.h"
 #include "play/search.h"
 
 using twoply::SearchKind;
 
 namespace {
+
+// The largest table an expert player may ask for, in MiB.
+const std::size_t kMostTableMiB = 65536;
 
 // Reads the whole of `text` as a brain size in 1..kMaxBrain.
 bool readBrain(const std::string& text, int& brain) {
@@ -30,32 +34,36 @@ bool readBrain(const std::string& text, int& brain) {
     return value >= 1 && value <= kMaxBrain;
 }
 
-// How one kind of player is made from the text after its colon; false, and
-// one line in `error`, when the text does not fit.
-using PlayerMaker = bool (*)(const std::string& argument, MatchPlayer& player, std::string& error);
+// How one kind of player of the game is made from the text after its colon;
+// false, and one line in `error`, when the text does not fit.
+using PlayerMaker = bool (*)(const std::string& argument, const twoply::GameDescription& game,
+                             MatchPlayer& player, std::string& error);
 
 template <SearchKind search>
-bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool fixedDepth(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                std::string& error) {
     int brain = 0;
     if (!readBrain(argument, brain)) {
         error = "the brain size must be a whole number from 1 to " + std::to_string(kMaxBrain);
         return false;
     }
     player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(brain);
+    player.deterministic = true;
     player.makeMover = [brain] {
         return twoply::fixedDepthMover(search, brain, twoply::steadySeconds);
     };
     return true;
 }
 
-bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool timeBounded(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                 std::string& error) {
     double seconds = 0;
     if (!readMoveSeconds(argument, seconds)) {
         error = "the time must be a number of seconds above 0, at most " +
                 secondsArgument(kMostMoveSeconds);
         return false;
     }
-    player.name = "time:" + secondsArgument(seconds);
+    player.name = "time:" + twoply::shortestNumber(seconds);
     const twoply::TimeBudget budget{seconds, 0};
     player.makeMover = [budget] {
         return twoply::timedMover(SearchKind::AlphaBeta, budget, twoply::steadySeconds);
@@ -63,25 +71,52 @@ bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& 
     return true;
 }
 
+// Reads the whole of `text` as a table size in MiB, 0 to kMostTableMiB.
+bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
+    const std::size_t kMostDigits = 5;
+    if (text.empty() || text.size() > kMostDigits ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    mebibytes = static_cast<std::size_t>(std::stoul(text));
+    return mebibytes <= kMostTableMiB;
+}
+
 // Every game gets a searcher of its own, with a table of the size the
-// terminal's expert has: at --concurrency N that is 2N tables at once (at
-// 6 games, 768 MiB in all).
-bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& error) {
+// terminal's expert has unless hash= sets another: at --concurrency N that
+// is 2N tables at once (at 6 games, 768 MiB in all).
+bool expertTimed(const std::string& argument, const twoply::GameDescription& game,
+                 MatchPlayer& player, std::string& error) {
+    const std::string kHash = ",hash=";
+    const std::size_t comma = argument.find(',');
     twoply::expert::Limits limits;
-    if (!readMoveSeconds(argument, limits.seconds)) {
+    std::size_t mebibytes = twoply::expert::Searcher::kDefaultTableMiB;
+    if (!readMoveSeconds(argument.substr(0, comma), limits.seconds)) {
         error = "the time must be a number of seconds above 0, at most " +
                 secondsArgument(kMostMoveSeconds);
         return false;
     }
-    player.name = "expert:" + secondsArgument(limits.seconds);
-    player.makeMover = [limits] {
-        return twoply::expertMover(limits, twoply::expert::Searcher::kDefaultTableMiB);
+    if (comma != std::string::npos &&
+        (argument.compare(comma, kHash.size(), kHash) != 0 ||
+         !readTableMiB(argument.substr(comma + kHash.size()), mebibytes))) {
+        error = "after the time comes only ,hash=MIB, the table's size in MiB from 0 to " +
+                std::to_string(kMostTableMiB);
+        return false;
+    }
+    player.name = "expert:" + twoply::shortestNumber(limits.seconds);
+    if (mebibytes != twoply::expert::Searcher::kDefaultTableMiB) {
+        player.name += kHash + std::to_string(mebibytes);
+    }
+    player.tableMiB = mebibytes;
+    player.makeMover = [&game, limits, mebibytes] {
+        return twoply::expertMover(game, limits, mebibytes);
     };
     return true;
 }
 
 // An outside UCI engine; every game starts it afresh (app/engineplayer.h).
-bool outsideEngine(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool outsideEngine(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                   std::string& error) {
     EngineSettings settings;
     if (!parseEngineSettings(argument, settings, error)) {
         return false;
@@ -108,7 +143,11 @@ const std::vector<PlayerKind>& playerKinds() {
          fixedDepth<SearchKind::Minimax>},
         {"time", "SECONDS", "alpha-beta, one brain size deeper while SECONDS a move allow",
          timeBounded},
-        {"expert", "SECONDS", "the expert search, as deep as SECONDS a move allow", expertTimed},
+        {"expert", "SECONDS",
+         "the expert search, as deep as SECONDS a move allow; with\n" + std::string(20, ' ') +
+             ",hash=MIB its table's size (default " +
+             std::to_string(twoply::expert::Searcher::kDefaultTableMiB) + ")",
+         expertTimed},
         {"engine", "COMMAND", "an outside UCI engine, started without a shell (docs/uci.md)",
          outsideEngine},
     };
@@ -117,7 +156,8 @@ const std::vector<PlayerKind>& playerKinds() {
 
 }  // namespace
 
-bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error) {
+bool parseMatchPlayer(const std::string& text, twoply::GameKind game, MatchPlayer& player,
+                      std::string& error) {
     const std::size_t colon = text.find(':');
     const std::string word = text.substr(0, colon);
     for (const PlayerKind& kind : playerKinds()) {
@@ -126,7 +166,8 @@ bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string&
         }
         MatchPlayer made;
         std::string fault = std::string("write it ") + kind.word + ":" + kind.argument;
-        if (colon == std::string::npos || !kind.make(text.substr(colon + 1), made, fault)) {
+        if (colon == std::string::npos ||
+            !kind.make(text.substr(colon + 1), twoply::descriptionOf(game), made, fault)) {
             error = "player '" + text + "': " + fault;
             return false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "play/gameloop.h"
@@ -9,7 +10,8 @@
 //   alphabeta:BRAIN   alpha-beta (getMove) at a fixed brain size
 //   minimax:BRAIN     minimax at a fixed brain size
 //   time:SECONDS      the time-bounded move over alpha-beta (play/timedmove.h)
-//   expert:SECONDS    the expert search at a time a move (play/expertsearch.h)
+//   expert:SECONDS    the expert search at a time a move (play/expertsearch.h);
+//                     expert:SECONDS,hash=MIB sets its table's size
 //   engine:COMMAND    an outside UCI engine, a process a game (app/engineplayer.h)
 //
 // One table in matchplayer.cpp holds the kinds, so that a new kind of
@@ -20,13 +22,21 @@
 // factory keeps no state that it changes, so the runner's threads may call
 // it at once.
 struct MatchPlayer {
-    std::string name;  // in its one spelling: "alphabeta:6", "time:0.5"
+    // In its one spelling, every number as exactly as it was read:
+    // "alphabeta:6", "time:0.5", "expert:1,hash=16".
+    std::string name;
     twoply::MoverFactory makeMover;
+    // Whether its moves depend on the position alone (no clock): two games
+    // between deterministic players from the same opening are the same game.
+    bool deterministic = false;
+    std::size_t tableMiB = 0;  // the memory each of its games holds for a table
 };
 
-// Reads one player. On a fault returns false, leaves `player` alone, and
-// sets `error` to one line naming the player and what is wrong with it.
-bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error);
+// Reads one player of a match of `game`. On a fault returns false, leaves
+// `player` alone, and sets `error` to one line naming the player and what is
+// wrong with it.
+bool parseMatchPlayer(const std::string& text, twoply::GameKind game, MatchPlayer& player,
+                      std::string& error);
 
 // "alphabeta:BRAIN, minimax:BRAIN, ... or engine:COMMAND": every kind, for help
 // and error lines.

@@ -22,6 +22,10 @@ using twoply::SearchKind;
 
 namespace {
 
+// The longest name a player may have: the board's lines stay within 80
+// columns with two of them, and a name is never cut.
+const std::size_t kMostNameLength = 24;
+
 // What a move number names in each game: "four: a column 1..7; tictactoe:
 // a cell 1..9, row by row from the top left; ...".
 std::string moveNumbersText() {
@@ -126,15 +130,6 @@ std::string levelHelp() {
     return text;
 }
 
-// Whether the expert plays the game's board: it refuses a board it has no
-// search for, which a game would meet only at its first expert move.
-bool expertPlays(const twoply::GameDescription& game) {
-    twoply::expert::Searcher searcher(0);
-    twoply::expert::Limits limits;
-    limits.depth = 1;
-    return searcher.search(*game.newState(), 0, limits).status != twoply::expert::Status::Refused;
-}
-
 // A level sets the search and both computers' brain size, or for the
 // expert its time a move (and leaves the depth uncapped).
 void applyLevel(const twoply::Level& level, Options& options) {
@@ -184,8 +179,8 @@ public:
     Options resolved();
     // What the options given come to that no single option's check sees:
     // reads --resume against --games into `resolved`, and refuses the
-    // expert on a game it does not play. The problem to print, or "" when
-    // there is none.
+    // expert on a game it does not play and a name too long. The problem to
+    // print, or "" when there is none.
     std::string conflict(Options& resolved) const;
 
 private:
@@ -341,10 +336,6 @@ Options TerminalCommandLine::resolved() {
     if (parsed.level > 0) {
         applyLevel(twoply::levels()[static_cast<std::size_t>(parsed.level - 1)], parsed);
     }
-    for (int side = 0; side < 2; ++side) {
-        parsed.name[side] = parsed.name[side].empty() ? defaultName(parsed.computer, side)
-                                                      : printable(parsed.name[side]);
-    }
     return parsed;
 }
 
@@ -355,11 +346,28 @@ std::string TerminalCommandLine::conflict(Options& resolved) const {
                "draws, which count the games before it";
     }
     if (resolved.search == SearchKind::Expert &&
-        !expertPlays(twoply::descriptionOf(resolved.game))) {
+        twoply::descriptionOf(resolved.game).expert == nullptr) {
         return std::string("the expert search does not play ") +
                twoply::descriptionOf(resolved.game).title;
     }
+    for (int side = 0; side < 2; ++side) {
+        if (resolved.name[side].size() > kMostNameLength) {
+            return "--name" + std::to_string(side + 1) + ": a name has at most " +
+                   std::to_string(kMostNameLength) + " characters, not " +
+                   std::to_string(resolved.name[side].size());
+        }
+    }
     return "";
+}
+
+// Each side's name, its default unless given; a given one cleaned
+// (printable()), so printing it sends no control bytes.
+void nameSides(Options& options) {
+    for (int side = 0; side < 2; ++side) {
+        options.name[side] = options.name[side].empty()
+                                 ? defaultName(options.computer, side)
+                                 : printable(options.name[side], kMostNameLength);
+    }
 }
 
 }  // namespace
@@ -388,6 +396,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         outcome.exitCode = kUsageExit;
         return outcome;
     }
+    nameSides(parsed);
     options = parsed;
     outcome.run = true;
     return outcome;

@@ -45,6 +45,7 @@ const int kOutputFailedExit = 4;  // a write to `out` failed: one line says so o
 // A signal ended the program between two waits: it has written its ending,
 // and main() then ends by that signal (SignalWatcher::endByHeldSignal).
 const int kInterruptedExit = 5;
+const int kOutOfMemoryExit = 6;  // an allocation failed: one line says so on `err`
 
 // Runs the program on the arguments after its name; returns the exit code.
 int runTwoply(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

@@ -163,3 +163,12 @@ std::string shellWord(const std::string& word) {
     }
     return quoted + "'";
 }
+
+std::string escaped(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        shown += isPrintableByte(c) && c != '\\' ? std::string(1, c)
+                                                 : octalEscape(static_cast<unsigned char>(c));
+    }
+    return shown;
+}

@@ -40,3 +40,9 @@ std::string fitted(const std::string& line, std::size_t width = kLineWidth,
 // $'\ooo' escapes (bash, zsh and ksh read them), so nothing but printable
 // ASCII is ever printed.
 std::string shellWord(const std::string& word);
+
+// Text from outside (a path, a file's contents) for a message: whole, with
+// every byte outside printable ASCII and every backslash written as a
+// \ooo escape, so that no control byte reaches the terminal and distinct
+// texts stay distinct.
+std::string escaped(const std::string& text);

@@ -434,7 +434,8 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
         limits.depth = depth;
         limits.nodes = go.nodes > 0 ? go.nodes - nodes : 0;
         limits.seconds = plan.hard > 0 ? std::max(plan.hard - elapsed(), 1e-3) : 0;
-        const twoply::expert::Result result = searcher->search(state, toMove, limits);
+        const twoply::expert::Result result =
+            searcher->search(*game().expert, state, toMove, limits);
         nodes += result.nodes;
         if (result.status != twoply::expert::Status::Searched) {
             say("info string the expert refused the position: " + result.refusal);

@@ -39,9 +39,12 @@ expert::Limits shareOf(const expert::Limits& limits, int moves) {
     return share;
 }
 
-expert::Result searched(expert::Searcher& searcher, GameState& state, int mover,
-                        const expert::Limits& limits) {
-    expert::Result result = searcher.search(state, mover, limits);
+expert::Result searched(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                        int mover, const expert::Limits& limits) {
+    if (game.expert == nullptr) {
+        throw std::logic_error(std::string("the expert search does not play ") + game.title);
+    }
+    expert::Result result = searcher.search(*game.expert, state, mover, limits);
     if (result.status != expert::Status::Searched) {
         throw std::logic_error("the expert search cannot play this position: " +
                                (result.status == expert::Status::GameOver
@@ -53,9 +56,9 @@ expert::Result searched(expert::Searcher& searcher, GameState& state, int mover,
 
 }  // namespace
 
-ExpertMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
-                      const expert::Limits& limits) {
-    const expert::Result result = searched(searcher, state, mover, limits);
+ExpertMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                      int mover, const expert::Limits& limits) {
+    const expert::Result result = searched(game, searcher, state, mover, limits);
     ExpertMove move;
     move.move = result.move;
     move.score = result.score;
@@ -93,7 +96,7 @@ RootAnalysis analyzeByExpert(GameKind kind, expert::Searcher& searcher, GameStat
             entry.proven = true;
         } else {
             // The expert reads the grid alone, not what outcomeOf recorded.
-            const expert::Result reply = searched(searcher, *child, opponentOf(mover), share);
+            const expert::Result reply = searched(game, searcher, *child, opponentOf(mover), share);
             entry.score = scoreFromParent(reply.score);
             entry.proven = reply.proven;
         }

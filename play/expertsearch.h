@@ -20,7 +20,9 @@ namespace twoply {
 // judgement. A proven score is the position's value under best play.
 //
 // The searcher is the caller's, lent for the call; its table is kept from
-// one call to the next, so that the moves of one game help each other.
+// one call to the next, so that the moves of one game help each other. The
+// game is the caller's to tell: its description's expert game, for a state
+// of that game.
 
 // The time a move the expert takes where none is given.
 inline constexpr double kExpertDefaultSeconds = 1;
@@ -34,12 +36,13 @@ struct ExpertMove {
     double seconds = 0;   // the time the search took
 };
 
-// The expert's move for `mover` in `state` within `limits`. The state must
-// be open (no line, a move left), as for the exact searches; it is only
-// read. Throws std::logic_error when the expert refuses the position, which
-// a state reached by play never is.
-ExpertMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
-                      const expert::Limits& limits);
+// The expert's move for `mover` in `state`, a state of `game`, within
+// `limits`. The state must be open (no line, a move left), as for the exact
+// searches; it is only read. Throws std::logic_error when the game has no
+// expert game or the expert refuses the position, which a state of the game
+// reached by play never is.
+ExpertMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                      int mover, const expert::Limits& limits);
 
 // Every legal move of `mover` in `state` scored by the expert, and the move
 // it plays, within `limits` in all:

@@ -39,10 +39,10 @@ Mover timedMover(SearchKind search, TimeBudget budget, SecondsClock clock) {
     };
 }
 
-Mover expertMover(const expert::Limits& limits, std::size_t tableMiB) {
+Mover expertMover(const GameDescription& game, const expert::Limits& limits, std::size_t tableMiB) {
     const std::shared_ptr<expert::Searcher> searcher = std::make_shared<expert::Searcher>(tableMiB);
-    return [limits, searcher](GameState& state, int mover) {
-        const ExpertMove expert = expertMove(*searcher, state, mover, limits);
+    return [&game, limits, searcher](GameState& state, int mover) {
+        const ExpertMove expert = expertMove(game, *searcher, state, mover, limits);
         MoveChoice choice;
         choice.move = expert.move;
         choice.score = expert.score;

@@ -61,12 +61,12 @@ Mover fixedDepthMover(SearchKind search, int brainsize, SecondsClock clock);
 // A mover that plays the time-bounded move of an exact search
 // (play/timedmove.h).
 Mover timedMover(SearchKind search, TimeBudget budget, SecondsClock clock);
-// A mover that plays the expert's move within `limits` (play/expertsearch.h),
-// timed by the search itself. It owns a searcher, with a table of `tableMiB`
-// kept from move to move; a factory that makes a mover a game gives each game
-// a table of its own. Copies of the mover share the searcher, so they must
-// not move at once.
-Mover expertMover(const expert::Limits& limits, std::size_t tableMiB);
+// A mover that plays the expert's move in `game` within `limits`
+// (play/expertsearch.h), timed by the search itself. It keeps a reference to
+// `game`, which must outlive it (descriptionOf's descriptions do). It owns a searcher, with a table
+// of `tableMiB` kept from move to move; a factory that makes a mover a game gives each game a table
+// of its own. Copies of the mover share the searcher, so they must not move at once.
+Mover expertMover(const GameDescription& game, const expert::Limits& limits, std::size_t tableMiB);
 
 struct PlayedGame {
     std::string moves;                // the whole game's record, the opening first

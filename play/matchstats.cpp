@@ -222,9 +222,46 @@ std::string sprtLine(const SprtSettings& settings, const SprtStatus& status) {
                                                                       : "no decision";
     std::ostringstream line;
     line << "SPRT: llr " << fixed(status.llr, 2) << " (" << fixed(status.lower, 2) << ", "
-         << fixed(status.upper, 2) << "), elo0 " << settings.elo0 << ", elo1 " << settings.elo1
-         << ": " << verdict;
+         << fixed(status.upper, 2) << "), elo0 " << shortestNumber(settings.elo0) << ", elo1 "
+         << shortestNumber(settings.elo1) << ": " << verdict;
     return line.str();
+}
+
+std::string eloLines(const Tally& tally) {
+    if (tally.games() == 0) {
+        return "Elo difference: none, no game was counted";
+    }
+    const EloEstimate estimate = estimateElo(tally);
+    std::string lines = eloLine(estimate);
+    if (std::isinf(estimate.elo)) {
+        lines += tally.wins > 0 ? "\nNo loss and no draw yet: the Elo difference is unbounded"
+                                : "\nNo win and no draw yet: the Elo difference is unbounded";
+    } else if (std::isinf(estimate.margin)) {
+        lines += "\nToo few games to bound the error: its 95% interval reaches a score of 0 or 1";
+    }
+    return lines;
+}
+
+std::string shortestNumber(double value) {
+    const int kMostDecimals = 20;
+    const int kMostDigits = 17;
+    const double kLargeFixed = 1e15;
+    char text[64];
+    if (std::fabs(value) < kLargeFixed) {
+        for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
+            std::snprintf(text, sizeof text, "%.*f", decimals, value);
+            if (std::strtod(text, nullptr) == value) {
+                return text;
+            }
+        }
+    }
+    for (int digits = 1; digits <= kMostDigits; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) {
+            break;
+        }
+    }
+    return text;
 }
 
 }  // namespace twoply

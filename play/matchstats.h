@@ -101,8 +101,17 @@ SprtStatus sprtStatus(const SprtSettings& settings, const Tally& tally);
 std::string scoreLine(const std::string& nameA, const std::string& nameB, const Tally& tally);
 // "Elo difference: X +/- Y, LOS: Z %, DrawRatio: R %", one decimal each
 std::string eloLine(const EloEstimate& estimate);
+// The Elo line of a tally, with a line after it saying why when the
+// difference or its error bar is not a finite number (no loss yet, too few
+// games); with no games, one line saying there is nothing to measure. No
+// final newline.
+std::string eloLines(const Tally& tally);
 // "SPRT: llr 2.95 (-2.94, 2.94), elo0 0, elo1 50: H1 accepted" (or "H0
 // accepted", or "no decision")
 std::string sprtLine(const SprtSettings& settings, const SprtStatus& status);
+
+// The shortest decimal text that reads back as exactly `value` ("0.5",
+// "999.9999", "1.0000001"), so that distinct numbers print distinct.
+std::string shortestNumber(double value);
 
 }  // namespace twoply

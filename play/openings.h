@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ const std::vector<std::string>& builtinClassicOpenings();
 
 // The built-in openings of a game: its description's list.
 const std::vector<std::string>& builtinOpenings(GameKind kind);
+
+// The largest openings file read: far more openings than a match can play.
+const std::size_t kMostOpeningsBytes = std::size_t{16} << 20;
 
 // Reads an openings file of the game: one record a line, blanks
 // around it ignored; blank lines and lines starting with '#' are skipped.

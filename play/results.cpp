@@ -1,5 +1,9 @@
 #include "play/results.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "play/description.h"
 #include "play/json.h"
 
 namespace twoply {
@@ -84,6 +89,14 @@ private:
 };
 
 const std::int64_t kMostGames = 1000000000;
+const std::size_t kMostNameBytes = 1000;
+
+// A name that can be printed as it is: 1 to kMostNameBytes bytes of
+// printable ASCII.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name.size() <= kMostNameBytes &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
 
 bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fields) {
     const JsonValue* players = fields.member(document, "players", "");
@@ -92,11 +105,16 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     }
     const std::vector<JsonValue>& names = players->items();
     if (players->getKind() != JsonValue::Kind::Array || names.size() != 2 ||
-        !names[0].getString(identity.playerA) || !names[1].getString(identity.playerB)) {
-        return fields.wrong("players", "a list of two names");
+        !names[0].getString(identity.playerA) || !names[1].getString(identity.playerB) ||
+        !isPlainName(identity.playerA) || !isPlainName(identity.playerB)) {
+        return fields.wrong("players", "a list of two names of printable ASCII");
     }
+    GameKind kind = GameKind::Four;
     if (!fields.text(document, "game", "", identity.game)) {
         return false;
+    }
+    if (!gameOfWord(identity.game, kind)) {
+        return fields.wrong("game", "the word of a game twoply plays");
     }
     const JsonValue* schedule = fields.member(document, "schedule", "");
     if (schedule == nullptr) {
@@ -293,19 +311,50 @@ bool mergeResults(const std::vector<NamedResults>& parts, MatchResults& merged,
     return true;
 }
 
-bool readTextFile(const std::string& path, std::string& text, std::string& error) {
+SprtReplay replaySprt(const SprtSettings& settings, const MatchResults& results) {
+    SprtReplay replay;
+    replay.status = sprtStatus(settings, replay.counted);
+    std::vector<IndexedResult> sorted = results.results;
+    sortByIndex(sorted);
+    for (const IndexedResult& entry : sorted) {
+        if (replay.decided) {
+            ++replay.pastDecision;
+        } else if (entry.index == replay.read) {
+            replay.counted.add(entry.result);
+            ++replay.read;
+            replay.status = sprtStatus(settings, replay.counted);
+            replay.decided = replay.status.decision != SprtDecision::Continue;
+        } else {
+            break;
+        }
+    }
+    return replay;
+}
+
+bool readTextFile(const std::string& path, std::size_t most, const std::string& what,
+                  std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
+    const std::size_t kChunk = 1 << 16;
+    std::string contents;
+    std::vector<char> chunk(kChunk);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(kChunk));
+        contents.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (contents.size() > most) {
+            error =
+                path + ": more than " + std::to_string(most >> 20) + " MiB, too large for " + what;
+            return false;
+        }
+    }
     if (in.bad()) {
         error = path + ": cannot be read";
         return false;
     }
-    text = contents.str();
+    text = std::move(contents);
     return true;
 }
 
@@ -324,9 +373,64 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
     return true;
 }
 
+namespace {
+
+// Writes all of `text` to `fd`; errno tells why not.
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool writeFailed(const std::string& path, std::string& error) {
+    error = path + ": cannot be written";
+    if (errno != 0) {
+        error += std::string(" (") + std::strerror(errno) + ")";
+    }
+    return false;
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& error) {
+    struct stat status;
+    errno = 0;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return writeTextFile(path, text, error);
+    }
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return writeFailed(path, error);
+    }
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : saved;
+        ::unlink(temporary.c_str());
+        return writeFailed(path, error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        errno = renameError;
+        return writeFailed(path, error);
+    }
+    return true;
+}
+
 bool readResultsFile(const std::string& path, MatchResults& results, std::string& error) {
     std::string text;
-    if (!readTextFile(path, text, error)) {
+    if (!readTextFile(path, kMostResultsBytes, "a results file", text, error)) {
         return false;
     }
     if (!readResults(text, results, error)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,8 +70,9 @@ Tally tallyOf(const MatchResults& results);
 // The document, with a final newline.
 std::string resultsText(const MatchResults& results);
 
-// Reads a document written by resultsText. On a fault returns false and sets
-// `error` to one line saying what is wrong and where.
+// Reads a document written by resultsText: its game must be one the
+// library plays, its players' names printable ASCII. On a fault returns
+// false and sets `error` to one line saying what is wrong and where.
 bool readResults(const std::string& text, MatchResults& results, std::string& error);
 
 // A results file that was read, under the name it is reported by.
@@ -84,11 +86,35 @@ struct NamedResults {
 // two parts. At least one part.
 bool mergeResults(const std::vector<NamedResults>& parts, MatchResults& merged, std::string& error);
 
+// The SPRT replayed over results in schedule order, as a whole run reads
+// them: from game 0 upward, until it decides or the next game is missing.
+struct SprtReplay {
+    SprtStatus status;
+    int read = 0;  // the games it read
+    bool decided = false;
+    Tally counted;         // of the games read
+    int pastDecision = 0;  // results after the deciding game (none unless decided)
+};
+SprtReplay replaySprt(const SprtSettings& settings, const MatchResults& results);
+
 // --- files -------------------------------------------------------------------
 
+// The largest results file read: a million games take some 40 MB.
+const std::size_t kMostResultsBytes = std::size_t{128} << 20;
+
 // Each returns false and sets `error` to "PATH: what went wrong" on a fault.
-bool readTextFile(const std::string& path, std::string& text, std::string& error);
+// readTextFile reads at most `most` bytes, and refuses a longer file (or an
+// endless one, such as /dev/zero) as too large for `what` ("an openings
+// file") before it holds more.
+bool readTextFile(const std::string& path, std::size_t most, const std::string& what,
+                  std::string& text, std::string& error);
 bool writeTextFile(const std::string& path, const std::string& text, std::string& error);
 bool readResultsFile(const std::string& path, MatchResults& results, std::string& error);
+
+// Writes a file so that it is never seen half written: into PATH.tmp beside
+// it, flushed to the disk, then renamed over PATH. A file that is not a
+// regular file (a device, a pipe) is written in place. A killed writer
+// leaves the old file or the new one, and perhaps a stale PATH.tmp.
+bool replaceFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace twoply

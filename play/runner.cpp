@@ -1,10 +1,13 @@
 #include "play/runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -13,82 +16,35 @@ namespace twoply {
 
 namespace {
 
+const auto kPollInterval = std::chrono::milliseconds(100);
+
+using Finished = std::vector<std::pair<std::size_t, FinishedGame>>;
+
 // What the pool's threads and the caller's thread share, under one mutex.
 // The threads take the next game to start and hand back finished ones; the
 // caller's thread does everything else. A game is under way from its start
 // until the caller's thread has counted it, and no more games are under way
 // than there are threads: a thread whose game is done waits for the count
-// (and the SPRT's verdict on it) before it starts another, so a decision
-// stops the run with at most one game a thread still to finish.
-class Pool {
-public:
-    Pool(const std::vector<ScheduledGame>& games, const GameTask& task)
-        : games(games), task(task) {}
+// (and the SPRT's verdict on it) before it starts another. The threads own
+// a share of this state, so that a thread abandoned by a stopped run can
+// end its game after the run has returned.
+struct PoolState {
+    PoolState(std::vector<ScheduledGame> games, GameTask task)
+        : games(std::move(games)), task(std::move(task)) {}
 
-    // One thread's loop: start the next game until there is none or the
-    // run is stopping.
-    void work() {
-        for (;;) {
-            std::size_t position = 0;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                roomToStart.wait(lock, [this] {
-                    return stopping || next == games.size() || underWay < threads;
-                });
-                if (stopping || next == games.size()) {
-                    break;
-                }
-                position = next++;
-                ++underWay;
-            }
-            try {
-                FinishedGame game = task(games[position]);
-                std::lock_guard<std::mutex> lock(mutex);
-                finished.emplace_back(position, std::move(game));
-            } catch (...) {
-                fail(std::current_exception());
-            }
-            changed.notify_one();
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        --working;
-        changed.notify_one();
-    }
+    const std::vector<ScheduledGame> games;
+    const GameTask task;
 
-    void start(int count) {
-        threads = count;
-        working = count;
-        for (int i = 0; i < count; ++i) {
-            workers.emplace_back([this] { work(); });
-        }
-    }
-
-    // Waits for games that finished since the last call and takes them; an
-    // empty batch means every thread has ended.
-    std::vector<std::pair<std::size_t, FinishedGame>> nextBatch() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return !finished.empty() || working == 0; });
-        std::vector<std::pair<std::size_t, FinishedGame>> batch;
-        batch.swap(finished);
-        return batch;
-    }
-
-    // The caller's thread has counted `count` finished games.
-    void counted(std::size_t count) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            underWay -= static_cast<int>(count);
-        }
-        roomToStart.notify_all();
-    }
-
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        roomToStart.notify_all();
-    }
+    std::mutex mutex;
+    std::condition_variable changed;      // for the caller: a game finished, or a thread ended
+    std::condition_variable roomToStart;  // for the threads: a game was counted, or stop
+    std::size_t next = 0;
+    int threads = 0;
+    int underWay = 0;
+    int working = 0;  // threads not yet ended
+    bool stopping = false;
+    Finished finished;
+    std::exception_ptr error;
 
     // Keeps the first failure and stops the run.
     void fail(std::exception_ptr failure) {
@@ -101,15 +57,132 @@ public:
         }
         roomToStart.notify_all();
     }
+};
 
-    // Stops starting games, lets the threads finish theirs, and rethrows the
-    // first failure if there was one.
-    void finish() {
+// One thread's loop: start the next game until there is none or the run is
+// stopping.
+void work(const std::shared_ptr<PoolState>& state) {
+    PoolState& pool = *state;
+    for (;;) {
+        std::size_t position = 0;
+        {
+            std::unique_lock<std::mutex> lock(pool.mutex);
+            pool.roomToStart.wait(lock, [&pool] {
+                return pool.stopping || pool.next == pool.games.size() ||
+                       pool.underWay < pool.threads;
+            });
+            if (pool.stopping || pool.next == pool.games.size()) {
+                break;
+            }
+            position = pool.next++;
+            ++pool.underWay;
+        }
+        try {
+            FinishedGame game = pool.task(pool.games[position]);
+            std::lock_guard<std::mutex> lock(pool.mutex);
+            pool.finished.emplace_back(position, std::move(game));
+        } catch (...) {
+            pool.fail(std::current_exception());
+        }
+        pool.changed.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    --pool.working;
+    pool.changed.notify_one();
+}
+
+class Pool {
+public:
+    Pool(const std::vector<ScheduledGame>& games, const GameTask& task)
+        : state(std::make_shared<PoolState>(games, task)) {}
+
+    // Threads that cannot be made leave the pool with those that could;
+    // with none at all, the failure is the run's.
+    void start(int count) {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->threads = count;
+            state->working = count;
+        }
+        for (int i = 0; i < count; ++i) {
+            try {
+                workers.emplace_back([shared = state] { work(shared); });
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->working -= count - i;
+                state->threads = i;
+                if (i == 0) {
+                    throw;
+                }
+                break;
+            }
+        }
+    }
+
+    struct Batch {
+        Finished games;
+        bool ended = false;  // every thread has ended, and nothing is left to take
+    };
+
+    // Waits for games that finished since the last call and takes them,
+    // waiting at most a tenth of a second when `polling`.
+    Batch nextBatch(bool polling) {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        const auto ready = [this] { return !state->finished.empty() || state->working == 0; };
+        if (polling) {
+            state->changed.wait_for(lock, kPollInterval, ready);
+        } else {
+            state->changed.wait(lock, ready);
+        }
+        Batch batch;
+        batch.games.swap(state->finished);
+        batch.ended = batch.games.empty() && state->working == 0;
+        return batch;
+    }
+
+    // The caller's thread has counted `count` finished games.
+    void counted(std::size_t count) {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->underWay -= static_cast<int>(count);
+        }
+        state->roomToStart.notify_all();
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->stopping = true;
+        }
+        state->roomToStart.notify_all();
+    }
+
+    void fail(std::exception_ptr failure) { state->fail(failure); }
+
+    // The games started and not yet taken by the caller.
+    int unfinished() {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->underWay - static_cast<int>(state->finished.size());
+    }
+
+    // Stops starting games and lets the threads finish theirs (or, when
+    // `abandon`, leaves them to end on their own), and rethrows the first
+    // failure if there was one.
+    void finish(bool abandon) {
         stop();
         for (std::thread& thread : workers) {
-            thread.join();
+            if (abandon) {
+                thread.detach();
+            } else {
+                thread.join();
+            }
         }
         workers.clear();
+        std::exception_ptr error;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            error = state->error;
+        }
         if (error) {
             std::rethrow_exception(error);
         }
@@ -123,24 +196,58 @@ public:
     }
 
 private:
-    const std::vector<ScheduledGame>& games;
-    const GameTask& task;
+    std::shared_ptr<PoolState> state;
     std::vector<std::thread> workers;
+};
 
-    std::mutex mutex;
-    std::condition_variable changed;      // for the caller: a game finished, or a thread ended
-    std::condition_variable roomToStart;  // for the threads: a game was counted, or stop
-    std::size_t next = 0;
-    int threads = 0;
-    int underWay = 0;
-    int working = 0;  // threads not yet ended
-    bool stopping = false;
-    std::vector<std::pair<std::size_t, FinishedGame>> finished;
-    std::exception_ptr error;
+// The SPRT read in schedule order: results join it once every result
+// before them is known, and it stops reading at its decision.
+class OrderedSprt {
+public:
+    OrderedSprt(const std::vector<ScheduledGame>& games, const std::vector<IndexedResult>& known) {
+        for (const IndexedResult& entry : known) {
+            results.emplace(entry.index, std::optional<GameResult>(entry.result));
+        }
+        for (const ScheduledGame& game : games) {
+            results.emplace(game.index, std::nullopt);
+        }
+        reading = results.begin();
+    }
+
+    void add(int index, GameResult result) { results[index] = result; }
+
+    // Reads what has become readable; true when the test decided.
+    bool read(const SprtSettings& settings, MatchRun& run) {
+        for (; !decided && reading != results.end() && reading->second; ++reading) {
+            tally.add(*reading->second);
+            run.sprt = sprtStatus(settings, tally);
+            run.sprtGames = tally.games();
+            if (run.sprt->decision != SprtDecision::Continue) {
+                decided = true;
+                decidingIndex = reading->first;
+                run.tally = tally;
+            }
+        }
+        return decided;
+    }
+
+    bool hasDecided() const { return decided; }
+    int deciding() const { return decidingIndex; }
+
+private:
+    std::map<int, std::optional<GameResult>> results;
+    std::map<int, std::optional<GameResult>>::iterator reading;
+    Tally tally;
+    bool decided = false;
+    int decidingIndex = 0;
 };
 
 }  // namespace
 
+// 1. Take each batch of finished games and count them; 2. let the SPRT read
+//    them in schedule order, and stop the run once it decides; 3. hand the
+//    games on in schedule order; 4. on a stop request, stop starting games
+//    and give the games under way `abandonAfter` seconds.
 MatchRun runMatch(const std::vector<ScheduledGame>& games, const GameTask& task,
                   const RunnerSettings& settings, const RunnerCallbacks& callbacks,
                   const SecondsClock& clock) {
@@ -149,49 +256,94 @@ MatchRun runMatch(const std::vector<ScheduledGame>& games, const GameTask& task,
     std::vector<std::optional<FinishedGame>> slots(games.size());
     std::size_t delivered = 0;
     MatchProgress progress;
-    progress.total = static_cast<int>(games.size());
+    progress.total = static_cast<int>(games.size() + settings.known.size());
+    progress.done = static_cast<int>(settings.known.size());
+    Tally all;
+    for (const IndexedResult& entry : settings.known) {
+        all.add(entry.result);
+    }
+    progress.tally = all;
+    OrderedSprt sprt(games, settings.known);
+    if (settings.sprt) {
+        run.sprt = sprtStatus(*settings.sprt, Tally());
+    }
+    int played = 0;
+    const auto handOn = [&](bool skippingGaps) {
+        for (; delivered < slots.size() && (slots[delivered] || skippingGaps); ++delivered) {
+            if (slots[delivered] && callbacks.finished) {
+                callbacks.finished(*slots[delivered]);
+            }
+        }
+    };
 
     Pool pool(games, task);
-    pool.start(std::min(std::max(settings.concurrency, 1), std::max(progress.total, 1)));
+    bool abandon = false;
     try {
-        // 1. Take each batch of finished games and count them; 2. stop the
-        // run once the SPRT decides; 3. hand the games on in schedule order.
-        for (auto batch = pool.nextBatch(); !batch.empty(); batch = pool.nextBatch()) {
-            for (auto& [position, game] : batch) {
-                run.tally.add(game.result);
+        if (settings.sprt && sprt.read(*settings.sprt, run)) {
+            run.stoppedBySprt = true;
+        } else if (!games.empty()) {
+            pool.start(std::min(std::max(settings.concurrency, 1), static_cast<int>(games.size())));
+        }
+        const bool polling = static_cast<bool>(settings.stopRequested);
+        std::chrono::steady_clock::time_point stopAt;
+        // An unstarted pool (nothing to play, or decided already) has ended.
+        while (!games.empty()) {
+            Pool::Batch batch = pool.nextBatch(polling);
+            for (auto& [position, game] : batch.games) {
+                all.add(game.result);
+                ++played;
                 progress.done += 1;
-                progress.tally = run.tally;
+                progress.tally = all;
                 progress.elapsed = clock() - start;
-                progress.secondsLeft =
-                    progress.elapsed / progress.done * (progress.total - progress.done);
+                progress.secondsLeft = progress.elapsed / played * (progress.total - progress.done);
+                sprt.add(game.game.index, game.result);
                 slots[position] = std::move(game);
                 if (callbacks.progress) {
                     callbacks.progress(progress);
                 }
-                if (settings.sprt && !run.stoppedBySprt) {
-                    run.sprt = sprtStatus(*settings.sprt, run.tally);
-                    if (run.sprt->decision != SprtDecision::Continue) {
-                        run.stoppedBySprt = true;
-                        pool.stop();
-                    }
+                if (settings.sprt && !run.stoppedBySprt && sprt.read(*settings.sprt, run)) {
+                    run.stoppedBySprt = true;
+                    pool.stop();
                 }
             }
-            pool.counted(batch.size());
-            for (; delivered < slots.size() && slots[delivered]; ++delivered) {
-                if (callbacks.finished) {
-                    callbacks.finished(*slots[delivered]);
-                }
+            pool.counted(batch.games.size());
+            handOn(false);
+            if (batch.ended) {
+                break;
+            }
+            if (polling && !run.stopped && settings.stopRequested()) {
+                run.stopped = true;
+                stopAt = std::chrono::steady_clock::now();
+                pool.stop();
+            }
+            if (run.stopped && std::chrono::steady_clock::now() - stopAt >=
+                                   std::chrono::duration<double>(settings.abandonAfter)) {
+                run.abandoned = pool.unfinished();
+                abandon = run.abandoned > 0;
+                break;
             }
         }
+        handOn(true);
     } catch (...) {
         pool.fail(std::current_exception());
+        abandon = false;
     }
-    pool.finish();
+    pool.finish(abandon);
 
     for (std::optional<FinishedGame>& slot : slots) {
         if (slot) {
             run.games.push_back(std::move(*slot));
         }
+    }
+    if (sprt.hasDecided()) {
+        for (const IndexedResult& entry : settings.known) {
+            run.pastDecision += entry.index > sprt.deciding() ? 1 : 0;
+        }
+        for (const FinishedGame& game : run.games) {
+            run.pastDecision += game.game.index > sprt.deciding() ? 1 : 0;
+        }
+    } else {
+        run.tally = all;
     }
     run.seconds = clock() - start;
     return run;

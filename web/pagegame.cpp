@@ -155,8 +155,8 @@ int PageGame::getExpertMove(double seconds, const std::function<bool()>& stopAsk
     limits.seconds = seconds;
     limits.stopWhen = stopAsked;
     // A stopped search still plays its last completed depth's move.
-    const twoply::ExpertMove found =
-        twoply::expertMove(expertSearcher(), game.state(), game.toMove(), limits);
+    const twoply::ExpertMove found = twoply::expertMove(game.description(), expertSearcher(),
+                                                        game.state(), game.toMove(), limits);
     return game.description().numberOf(found.move);
 }
 

@@ -55,7 +55,7 @@ int main() {
         twoply::expert::Limits limits;
         limits.depth = kExpertDepth;
         const twoply::ExpertMove opening =
-            twoply::expertMove(searcher, game.state(), game.toMove(), limits);
+            twoply::expertMove(game.description(), searcher, game.state(), game.toMove(), limits);
         std::printf("expert, depth %d: column %d, score %ld\n\n", opening.depth,
                     game.description().numberOf(opening.move), opening.score);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -96,6 +97,46 @@ ProgramRun runProgramOnFile(const std::vector<std::string>& args, const std::str
     run.peakKiB = usage.ru_maxrss;
     run.out = readFile(scratch.path("out"));
     run.err = readFile(scratch.path("err"));
+    return run;
+}
+
+ProgramRun runProgramLimited(const std::vector<std::string>& args, int resource,
+                             std::size_t bytes) {
+    Scratch scratch;
+    std::vector<std::string> words{TWOPLY_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(&word[0]);
+    }
+    argv.push_back(nullptr);
+    const std::string out = scratch.path("out");
+    const std::string err = scratch.path("err");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int input = open("/dev/null", O_RDONLY);
+        const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(input, STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
+        dup2(error, STDERR_FILENO);
+        const struct rlimit limit = {bytes, bytes};
+        setrlimit(static_cast<__rlimit_resource_t>(resource), &limit);
+        signal(SIGXFSZ, SIG_IGN);
+        execv(TWOPLY_PROGRAM, argv.data());
+        _exit(127);
+    }
+    if (child < 0) {
+        throw std::runtime_error(std::string("cannot start ") + TWOPLY_PROGRAM);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKiB = usage.ru_maxrss;
+    run.out = readFile(out);
+    run.err = readFile(err);
     return run;
 }
 
@@ -222,4 +263,21 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& p
         }
     }
     return found;
+}
+
+ScratchFile::ScratchFile(const std::string& name, const std::string& text)
+    : path(testing::TempDir() + "twoply_test_" + std::to_string(getpid()) + "_" + name) {
+    std::remove(path.c_str());
+    if (!text.empty()) {
+        writeFile(path, text);
+    }
+}
+
+ScratchFile::~ScratchFile() {
+    std::remove(path.c_str());
+    std::remove((path + ".tmp").c_str());
+}
+
+std::string ScratchFile::read() const {
+    return readFile(path);
 }

@@ -26,6 +26,13 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::string& i
 // spawned program counts its parent's until it starts).
 ProgramRun runProgramOnFile(const std::vector<std::string>& args, const std::string& inputPath);
 
+// The same with one of the program's resources limited to `bytes`, set in
+// the child before it starts: RLIMIT_AS, to see how it meets a failed
+// allocation, or RLIMIT_FSIZE, a write that fails as on a full disk
+// (SIGXFSZ is then ignored, so that the write fails rather than the
+// program ending).
+ProgramRun runProgramLimited(const std::vector<std::string>& args, int resource, std::size_t bytes);
+
 // How the program names itself at the head of the commands it prints when
 // started by its path: that path, quoted for the shell. (Under valgrind a
 // program's argv[0] is always its path, so the tests start it by that.)
@@ -80,3 +87,18 @@ std::vector<std::string> linesOf(const std::string& text);
 // The lines that start with `start`, and those that hold `part`.
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start);
 std::vector<std::string> linesWith(const std::string& text, const std::string& part);
+
+// A file in the tests' scratch folder, named by this process so that runs
+// side by side do not meet, holding `text` when that is given; removed
+// (with a results file's temporary, PATH.tmp) when it goes.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& name, const std::string& text = "");
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    std::string read() const;
+
+    const std::string path;
+};

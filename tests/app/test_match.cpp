@@ -2,6 +2,7 @@
 // matches through the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,26 +29,6 @@ std::string joined(const std::vector<std::string>& args) {
     return text;
 }
 
-// A file in the tests' scratch folder, removed when the test ends.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& name, const std::string& text = "")
-        : path(testing::TempDir() + "twoply_match_" + name) {
-        if (!text.empty()) {
-            std::ofstream(path, std::ios::binary) << text;
-        }
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string read() const {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    const std::string path;
-};
-
 struct Parsed {
     OptionsOutcome outcome;
     MatchOptions options;
@@ -63,6 +44,16 @@ Parsed parse(const std::vector<std::string>& args) {
     parsed.out = out.str();
     parsed.err = err.str();
     return parsed;
+}
+
+// The report a match prints after its header: the lines from "Score of" on.
+std::vector<std::string> reportOf(const std::string& out) {
+    const std::vector<std::string> lines = linesOf(out);
+    auto first = lines.begin();
+    while (first != lines.end() && first->rfind("Score of ", 0) != 0) {
+        ++first;
+    }
+    return std::vector<std::string>(first, lines.end());
 }
 
 std::vector<std::string> fieldsOf(const std::string& line) {
@@ -95,7 +86,7 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
         SCOPED_TRACE(c.text);
         MatchPlayer player;
         std::string error;
-        ASSERT_TRUE(parseMatchPlayer(c.text, player, error)) << error;
+        ASSERT_TRUE(parseMatchPlayer(c.text, GameKind::Four, player, error)) << error;
         EXPECT_EQ(player.name, c.name);
         ASSERT_TRUE(player.makeMover);
         if (c.depth > 0) {
@@ -141,7 +132,7 @@ TEST(MatchPlayers, RefusedPlayersNameTheirFault) {
         MatchPlayer player;
         player.name = "kept";
         std::string error;
-        EXPECT_FALSE(parseMatchPlayer(c.text, player, error));
+        EXPECT_FALSE(parseMatchPlayer(c.text, GameKind::Four, player, error));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(player.name, "kept");
     }
@@ -287,9 +278,10 @@ TEST(MatchOptions, HelpNamesThePlayersAndTheOptions) {
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* named : {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS",
-                              "--games", "--openings", "--concurrency", "--seed", "--sprt",
-                              "--shard", "--json", "--records", "--merge"}) {
+    for (const char* named :
+         {"alphabeta:BRAIN", "minimax:BRAIN", "time:SECONDS", "expert:SECONDS", "--games",
+          "--openings", "--concurrency", "--seed", "--sprt", "--shard", "--json", "--records",
+          "--merge", "--resume", "hash=MIB", "130 for Ctrl-C"}) {
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     }
     EXPECT_LE(widestLine(help.out), kLineWidth) << help.out;
@@ -313,12 +305,16 @@ TEST(MatchCommand, ProgressOnlyOnATerminal) {
         const std::string text = out.str();
         const std::size_t report = text.find("Score of alphabeta:9 vs alphabeta:1: ");
         ASSERT_NE(report, std::string::npos) << text;
+        const std::string header =
+            "alphabeta:9 vs alphabeta:1, tic-tac-toe, 6 games: 3 built-in openings in their\n"
+            "  order, each twice, A first then B.\n";
+        EXPECT_EQ(text.rfind(header, 0), 0u) << text;
         if (shown) {
-            EXPECT_EQ(text.rfind("\r1 of 6 games, score ", 0), 0u) << text;
+            EXPECT_EQ(text.find("\r1 of 6 games, score "), header.size()) << text;
             EXPECT_NE(text.find("\r6 of 6 games, score "), std::string::npos) << text;
             EXPECT_EQ(text[report - 1], '\r') << "the progress line is erased first";
         } else {
-            EXPECT_EQ(report, 0u);
+            EXPECT_EQ(report, header.size());
             EXPECT_EQ(text.find('\r'), std::string::npos);
         }
     }
@@ -337,7 +333,7 @@ TEST(MatchCommand, ReportRecordsAndMergedShards) {
     const ProgramRun run = runProgram(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> report = linesOf(run.out);
+    const std::vector<std::string> report = reportOf(run.out);
     ASSERT_EQ(report.size(), 5u) << run.out;
     EXPECT_EQ(report[0], "Score of alphabeta:3 vs alphabeta:2: 3 - 5 - 0  [0.375] 8");
     EXPECT_EQ(report[1], "Elo difference: -88.7 +/- 355.1, LOS: 24.0 %, DrawRatio: 0.0 %");
@@ -432,12 +428,14 @@ TEST(MatchCommand, TheExpertPlaysByItsTime) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramRun run = runProgram(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> report = linesOf(run.out);
-        ASSERT_EQ(report.size(), 5u) << run.out;
+        const std::vector<std::string> report = reportOf(run.out);
+        ASSERT_GE(report.size(), 5u) << run.out;
         EXPECT_EQ(report[0], c.score);
-        const std::string& expert = report[c.args[1].rfind("expert:", 0) == 0 ? 2 : 3];
-        EXPECT_EQ(expert.rfind(c.moves, 0), 0u) << expert;
-        EXPECT_NE(expert.find(" s at most, median depth "), std::string::npos) << expert;
+        const auto expert =
+            std::find_if(report.begin(), report.end(),
+                         [&c](const std::string& line) { return line.rfind(c.moves, 0) == 0; });
+        ASSERT_NE(expert, report.end()) << run.out;
+        EXPECT_NE(expert->find(" s at most, median depth "), std::string::npos) << *expert;
     }
 }
 
@@ -447,12 +445,14 @@ TEST(MatchCommand, TheSprtStopsAOneSidedMatch) {
     const ProgramRun run =
         runProgram({"match", "alphabeta:4", "alphabeta:1", "--sprt", "elo0=0,elo1=200"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> report = linesOf(run.out);
-    ASSERT_EQ(report.size(), 6u) << run.out;
+    const std::vector<std::string> report = reportOf(run.out);
+    ASSERT_EQ(report.size(), 7u) << run.out;
     EXPECT_EQ(report[0], "Score of alphabeta:4 vs alphabeta:1: 9 - 1 - 0  [0.900] 10");
-    EXPECT_EQ(report[2], "SPRT: llr 3.03 (-2.94, 2.94), elo0 0, elo1 200: H1 accepted");
-    EXPECT_EQ(report[5].rfind("Played 10 of 200 games in ", 0), 0u) << report[5];
-    EXPECT_NE(report[5].find(", stopped by the SPRT"), std::string::npos) << report[5];
+    EXPECT_EQ(report[2],
+              "Too few games to bound the error: its 95% interval reaches a score of 0 or 1");
+    EXPECT_EQ(report[3], "SPRT: llr 3.03 (-2.94, 2.94), elo0 0, elo1 200: H1 accepted");
+    EXPECT_EQ(report[6].rfind("Played 10 of 200 games in ", 0), 0u) << report[6];
+    EXPECT_NE(report[6].find(", stopped by the SPRT"), std::string::npos) << report[6];
 }
 
 // Through the real program too, bad input is one line and exit code 2, and

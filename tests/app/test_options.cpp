@@ -130,11 +130,12 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
              EXPECT_EQ(o.brain[0], 6);
              EXPECT_EQ(o.brain[1], 6);
          }},
-        // Names are kept cleaned: no byte of theirs can reach the terminal.
-        {{"--name1", "Ann\n\x1b[2J", "--name2", std::string(40, 'b')},
+        // Names are kept cleaned: no byte of theirs can reach the terminal;
+        // a long one is kept whole (it was cut at 24 without a word).
+        {{"--name1", "Ann\n\x1b[2J", "--name2", std::string(24, 'b')},
          [](const Options& o) {
              EXPECT_EQ(o.name[0], "Ann??[2J");
-             EXPECT_EQ(o.name[1], std::string(kQuoteLimit, 'b') + "...");
+             EXPECT_EQ(o.name[1], std::string(24, 'b'));
          }},
         {{"--moves", "4453", "--step"}, [](const Options& o) { EXPECT_TRUE(o.step); }},
     };
@@ -201,6 +202,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
          "--search 'xxxxxxxxxx...' is not alphabeta, expert or minimax"},
         {{"chess"}, "the game 'chess' is not classic, four or tictactoe"},
         {{"--name2"}, "--name2 needs a value"},
+        {{"--name1", std::string(25, 'a')}, "--name1: a name has at most 24 characters, not 25"},
         {{"--undo"}, "there is no option '--undo'"},
         {{"four", "tictactoe"}, "'tictactoe' is one argument too many"},
         // A repeated option: the value refused is the one named, and a

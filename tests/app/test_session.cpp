@@ -230,7 +230,7 @@ TEST(Session, AMatchGoesOnWhereItsContinueLineLeftIt) {
 // Every line the program prints keeps within 80 columns, but the commands
 // to paste, which must stay whole.
 TEST(Session, LinesKeepWithinEightyColumns) {
-    const std::string longName(30, 'N');
+    const std::string longName(24, 'N');  // the longest a name may be
     const std::vector<std::vector<std::string>> setups = {
         {"four", "--first", "computer", "--second", "computer", "--brain", "2", "--name1", longName,
          "--name2", longName, "--games", "2"},

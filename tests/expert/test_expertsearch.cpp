@@ -31,6 +31,9 @@ using twoply::expert::Searcher;
 const int X = 0;
 const int O = 1;
 
+const twoply::GameDescription& kFour = twoply::descriptionOf(GameKind::Four);
+const twoply::GameDescription& kCross = twoply::descriptionOf(GameKind::TicTacToe);
+
 // Enough nodes to prove every tic-tac-toe position and the short wins
 // below, and no clock, so that the runs are the same every time.
 Limits nodeLimit() {
@@ -170,7 +173,8 @@ TEST(ExpertAnalysis, AgreesWithTheExpertsMoveWhereBothAreProven) {
             Searcher player(1);
             const RootAnalysis analysis =
                 twoply::analyzeByExpert(GameKind::TicTacToe, analyser, *state, mover, nodeLimit());
-            const twoply::ExpertMove move = twoply::expertMove(player, *state, mover, nodeLimit());
+            const twoply::ExpertMove move =
+                twoply::expertMove(kCross, player, *state, mover, nodeLimit());
             ASSERT_TRUE(move.proven);
             EXPECT_EQ(analysis.value, move.score) << "mover " << mover;
         }
@@ -189,7 +193,7 @@ TEST(ExpertAnalysis, AFinishedGameHasNoMoves) {
         twoply::analyzeByExpert(GameKind::TicTacToe, searcher, *won, O, nodeLimit());
     EXPECT_TRUE(analysis.moves.empty());
     EXPECT_EQ(analysis.chosen, -1);
-    EXPECT_THROW(twoply::expertMove(searcher, *won, O, nodeLimit()), std::logic_error);
+    EXPECT_THROW(twoply::expertMove(kCross, searcher, *won, O, nodeLimit()), std::logic_error);
 }
 
 TEST(ExpertVerdict, ForcedLinesAndProvenDraws) {
@@ -219,10 +223,10 @@ TEST(ExpertMover, PlaysTheExpertsMove) {
     Limits limits;
     limits.depth = 6;
     const std::unique_ptr<GameState> state(makeDropGame("...X..."));
-    const twoply::Mover mover = twoply::expertMover(limits, 1);
+    const twoply::Mover mover = twoply::expertMover(kFour, limits, 1);
     const twoply::MoveChoice choice = mover(*state, O);
     Searcher searcher(1);
-    const twoply::ExpertMove expected = twoply::expertMove(searcher, *state, O, limits);
+    const twoply::ExpertMove expected = twoply::expertMove(kFour, searcher, *state, O, limits);
     EXPECT_EQ(choice.move.getW(), expected.move.getW());
     EXPECT_EQ(choice.score, expected.score);
     EXPECT_EQ(choice.depth, 6);

@@ -187,6 +187,47 @@ TEST(MatchStats, ReportLines) {
               "SPRT: llr -4.86 (-2.94, 2.94), elo0 0, elo1 50: H0 accepted");
     EXPECT_EQ(sprtLine({-2.5, 2.5, 0.05, 0.05}, sprtStatus(settings, tally)),
               "SPRT: llr 0.69 (-2.94, 2.94), elo0 -2.5, elo1 2.5: no decision");
+    // Bounds print as given: 999.9999 printed as 1000 before.
+    EXPECT_EQ(sprtLine({0, 999.9999, 0.05, 0.05}, SprtStatus()),
+              "SPRT: llr 0.00 (0.00, 0.00), elo0 0, elo1 999.9999: no decision");
+}
+
+// Numbers print as the shortest text that reads back as them, so that two
+// distinct values never share a name (time:1.0000001 and time:1 did).
+TEST(MatchStats, ShortestNumbersStayDistinct) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0"},
+                 {50, "50"},
+                 {0.5, "0.5"},
+                 {0.002, "0.002"},
+                 {1.0000001, "1.0000001"},
+                 {999.9999, "999.9999"},
+                 {-2.5, "-2.5"},
+                 {3600, "3600"},
+                 {0.1, "0.1"},
+                 {1e-7, "0.0000001"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortestNumber(c.value), c.text);
+    }
+}
+
+// The Elo line says why when there is no finite difference to give: no
+// game at all (a merge of empty files said "0.0 +/- 0.0"), no loss or no
+// win yet, too few games to bound the error.
+TEST(MatchStats, EloLinesExplainWhatIsNotANumber) {
+    EXPECT_EQ(eloLines(Tally()), "Elo difference: none, no game was counted");
+    EXPECT_EQ(eloLines(tallyOf(3, 0, 0)),
+              "Elo difference: inf +/- inf, LOS: 95.8 %, DrawRatio: 0.0 %\n"
+              "No loss and no draw yet: the Elo difference is unbounded");
+    EXPECT_EQ(eloLines(tallyOf(0, 2, 0)),
+              "Elo difference: -inf +/- inf, LOS: 7.9 %, DrawRatio: 0.0 %\n"
+              "No win and no draw yet: the Elo difference is unbounded");
+    EXPECT_EQ(eloLines(tallyOf(2, 0, 1)),
+              "Elo difference: 279.6 +/- inf, LOS: 92.1 %, DrawRatio: 33.3 %\n"
+              "Too few games to bound the error: its 95% interval reaches a score of 0 or 1");
+    EXPECT_EQ(eloLines(tallyOf(10, 5, 5)), eloLine(estimateElo(tallyOf(10, 5, 5))));
 }
 
 }  // namespace twoply

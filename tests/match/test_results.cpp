@@ -172,7 +172,15 @@ TEST(Results, ReportsWhatIsWrongWithAFile) {
         {edited("\"version\": 1", "\"version\": 2"), "a results file of another version than 1"},
         {edited("\"game\": \"four\",\n", ""), "missing \"game\""},
         {edited("[\"alphabeta:2\", \"alphabeta:1\"]", "[\"alphabeta:2\"]"),
-         "\"players\" is not a list of two names"},
+         "\"players\" is not a list of two names of printable ASCII"},
+        // Names and the game are printed back: a name with a control byte
+        // and a game the library does not play are refused.
+        {edited("\"alphabeta:2\", ", "\"\\u001b[2J\", "),
+         "\"players\" is not a list of two names of printable ASCII"},
+        {edited("\"alphabeta:2\", ", "\"\", "),
+         "\"players\" is not a list of two names of printable ASCII"},
+        {edited("\"game\": \"four\"", "\"game\": \"chess\""),
+         "\"game\" is not the word of a game twoply plays"},
         {edited("\"seed\": 5", "\"seed\": -5"),
          "\"schedule.seed\" is not null or a whole number from 0 to 2^64 - 1"},
         {edited("\"games\": 14", "\"games\": 1.5"),

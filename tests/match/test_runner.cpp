@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,9 +96,10 @@ TEST(Runner, ResultsDoNotDependOnConcurrency) {
     }
 }
 
-// The run stops once the test decides: the games played are the first of
-// the schedule, on one thread exactly up to the deciding game, on several
-// also the games already under way.
+// The run stops once the test decides, at the same game on any number of
+// threads: the SPRT reads the results in schedule order, so the verdict and
+// the tally are those of the first games up to the deciding one, and games
+// that finish later (under way, or ahead of it) are kept apart.
 TEST(Runner, SprtStopsTheRun) {
     // A one-sided match: A wins all but one game, a draw.
     std::vector<GameResult> results(200, GameResult::AWins);
@@ -118,14 +126,171 @@ TEST(Runner, SprtStopsTheRun) {
         EXPECT_EQ(run.sprt->decision, SprtDecision::AcceptH1);
         const int played = static_cast<int>(run.games.size());
         EXPECT_EQ(indicesOf(run.games), firstIndices(played));
-        EXPECT_EQ(run.tally.games(), played);
+        EXPECT_EQ(run.tally.games(), deciding);
+        EXPECT_EQ(run.sprtGames, deciding);
+        EXPECT_EQ(run.pastDecision, played - deciding);
+        // Threads go on past a game still under way, so more games than
+        // threads may finish past the decision: never counted.
+        EXPECT_GE(played, deciding);
         if (threads == 1) {
             EXPECT_EQ(played, deciding);
-        } else {
-            EXPECT_GE(played, deciding);
-            EXPECT_LT(played, deciding + threads);
         }
     }
+}
+
+// A scripted sequence whose games take uneven times, so that on several
+// threads they finish out of order: the verdict, the games it read and the
+// tally are the same at every concurrency. Before the test read results in
+// schedule order, games finishing after the decision changed the verdict.
+TEST(Runner, SprtVerdictIsTheSameAtEveryConcurrency) {
+    // Even for a long while, then a run of wins that decides.
+    std::vector<GameResult> results;
+    for (int i = 0; i < 40; ++i) {
+        results.push_back(i % 3 == 0   ? GameResult::AWins
+                          : i % 3 == 1 ? GameResult::BWins
+                                       : GameResult::Draw);
+    }
+    results.resize(400, GameResult::AWins);
+    for (std::size_t i = 60; i < results.size(); i += 5) {
+        results[i] = GameResult::BWins;
+    }
+    const GameTask uneven = [results](const ScheduledGame& game) {
+        std::this_thread::sleep_for(std::chrono::microseconds((game.index * 7919) % 3000));
+        return FinishedGame{game, results.at(static_cast<std::size_t>(game.index)), {}};
+    };
+    RunnerSettings settings;
+    settings.sprt = SprtSettings{0, 20, 0.05, 0.05};
+    std::optional<MatchRun> first;
+    for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        settings.concurrency = threads;
+        const MatchRun run =
+            runMatch(wholeSchedule({200, 400, {}}), uneven, settings, kSilent, steadySeconds);
+        ASSERT_TRUE(run.stoppedBySprt);
+        if (!first) {
+            first = run;
+            continue;
+        }
+        EXPECT_EQ(run.sprtGames, first->sprtGames);
+        EXPECT_EQ(run.sprt->llr, first->sprt->llr);
+        EXPECT_EQ(run.sprt->decision, first->sprt->decision);
+        EXPECT_EQ(run.tally.wins, first->tally.wins);
+        EXPECT_EQ(run.tally.losses, first->tally.losses);
+        EXPECT_EQ(run.tally.draws, first->tally.draws);
+    }
+}
+
+// Known results (a resumed match) take their place in the order: a run of
+// the second half on top of the first half's results reports what one whole
+// run does, SPRT included.
+TEST(Runner, KnownResultsCountAsIfPlayed) {
+    std::vector<GameResult> results;
+    for (int i = 0; i < 60; ++i) {
+        results.push_back(i % 4 == 3 ? GameResult::BWins : GameResult::AWins);
+    }
+    const std::vector<ScheduledGame> whole = wholeSchedule({30, 60, {}});
+    RunnerSettings settings;
+    settings.sprt = SprtSettings{0, 50, 0.05, 0.05};
+    const MatchRun once = runMatch(whole, scriptedTask(results), settings, kSilent, steadySeconds);
+    ASSERT_TRUE(once.stoppedBySprt);
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        settings.concurrency = threads;
+        settings.known.clear();
+        std::vector<ScheduledGame> missing;
+        for (const ScheduledGame& game : whole) {
+            if (game.index % 3 == 0) {
+                settings.known.push_back({game.index, results[game.index]});
+            } else {
+                missing.push_back(game);
+            }
+        }
+        const MatchRun resumed =
+            runMatch(missing, scriptedTask(results), settings, kSilent, steadySeconds);
+        EXPECT_TRUE(resumed.stoppedBySprt);
+        EXPECT_EQ(resumed.sprtGames, once.sprtGames);
+        EXPECT_EQ(resumed.sprt->llr, once.sprt->llr);
+        EXPECT_EQ(resumed.tally.games(), once.tally.games());
+        EXPECT_EQ(resumed.tally.wins, once.tally.wins);
+        for (const FinishedGame& game : resumed.games) {
+            EXPECT_NE(game.game.index % 3, 0);
+        }
+    }
+}
+
+// A stop request: no game starts after it; the games under way end and are
+// counted, and the games finished are handed on, in order.
+TEST(Runner, AStopRequestEndsTheRunWithWhatFinished) {
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        int finishedCount = 0;
+        std::vector<int> handedOn;
+        RunnerCallbacks callbacks;
+        callbacks.progress = [&finishedCount](const MatchProgress& progress) {
+            finishedCount = progress.done;
+        };
+        callbacks.finished = [&handedOn](const FinishedGame& game) {
+            handedOn.push_back(game.game.index);
+        };
+        RunnerSettings settings;
+        settings.concurrency = threads;
+        settings.stopRequested = [&finishedCount] { return finishedCount >= 5; };
+        const GameTask slow = [](const ScheduledGame& game) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return FinishedGame{game, GameResult::Draw, {}};
+        };
+        const MatchRun run =
+            runMatch(wholeSchedule({50, 100, {}}), slow, settings, callbacks, steadySeconds);
+        EXPECT_TRUE(run.stopped);
+        EXPECT_EQ(run.abandoned, 0);
+        // Seen after a batch of at most one game a thread, with at most one
+        // a thread under way then.
+        EXPECT_GE(run.tally.games(), 5);
+        EXPECT_LE(run.tally.games(), 4 + 2 * threads);
+        EXPECT_EQ(indicesOf(run.games), handedOn);
+        EXPECT_EQ(static_cast<int>(run.games.size()), run.tally.games());
+    }
+}
+
+// A game that does not end after the stop is abandoned within the time
+// given: left out of the count, and its thread left to end by itself on
+// state it shares.
+TEST(Runner, AGameThatDoesNotEndIsAbandoned) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const GameTask stuck = [gate](const ScheduledGame& game) {
+        if (game.index == 2) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->opened.wait(lock, [&gate] { return gate->open; });
+        }
+        return FinishedGame{game, GameResult::AWins, {}};
+    };
+    int done = 0;
+    RunnerCallbacks callbacks;
+    callbacks.progress = [&done](const MatchProgress& progress) { done = progress.done; };
+    RunnerSettings settings;
+    settings.concurrency = 2;
+    settings.abandonAfter = 0.2;
+    settings.stopRequested = [&done] { return done >= 4; };
+    const auto start = std::chrono::steady_clock::now();
+    const MatchRun run =
+        runMatch(wholeSchedule({10, 20, {}}), stuck, settings, callbacks, steadySeconds);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.abandoned, 1);
+    for (const FinishedGame& game : run.games) {
+        EXPECT_NE(game.game.index, 2);
+    }
+    EXPECT_EQ(static_cast<int>(run.games.size()), run.tally.games());
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
 }
 
 // Without a decision the whole schedule is played and the last status kept.
