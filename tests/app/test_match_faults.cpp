@@ -24,42 +24,6 @@
 
 namespace {
 
-// A file in the tests' scratch folder, named by this process so that runs
-// side by side do not meet, removed (with a results file's temporary) when
-// the test ends.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& name, const std::string& text = "")
-        : path(testing::TempDir() + "twoply_faults_" + std::to_string(getpid()) + "_" + name) {
-        std::remove(path.c_str());
-        if (!text.empty()) {
-            std::ofstream(path, std::ios::binary) << text;
-        }
-    }
-    ~ScratchFile() {
-        std::remove(path.c_str());
-        std::remove((path + ".tmp").c_str());
-    }
-    std::string read() const {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    const std::string path;
-};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The report's lines that a whole run and a resumed one share: the score,
 // the Elo lines and the SPRT's, before the players' move times.
 std::vector<std::string> verdictOf(const std::string& out) {
