@@ -6,8 +6,8 @@
 #include "app/engineplayer.h"
 #include "app/options.h"
 #include "expert/expert.h"
-#include "play/clock.h"
 #include "play/matchstats.h"
+#include "play/mover.h"
 #include "play/search.h"
 
 using twoply::SearchKind;
@@ -34,6 +34,13 @@ bool readBrain(const std::string& text, int& brain) {
     return value >= 1 && value <= kMaxBrain;
 }
 
+// A player of our own searches: each game gets a mover of its own, so an
+// expert's table is the game's.
+twoply::MoverFactory searchingMover(const twoply::MoverSetting& setting) {
+    return
+        [setting](const twoply::GameDescription& game) { return twoply::makeMover(game, setting); };
+}
+
 // How one kind of player is made from the text after its colon; false, and
 // one line in `error`, when the text does not fit.
 using PlayerMaker = bool (*)(const std::string& argument, MatchPlayer& player, std::string& error);
@@ -47,9 +54,10 @@ bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& e
     }
     player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(brain);
     player.deterministic = true;
-    player.makeMover = [brain] {
-        return twoply::fixedDepthMover(search, brain, twoply::steadySeconds);
-    };
+    twoply::MoverSetting setting;
+    setting.search = search;
+    setting.depth = brain;
+    player.makeMover = searchingMover(setting);
     return true;
 }
 
@@ -61,10 +69,9 @@ bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& 
         return false;
     }
     player.name = "time:" + twoply::shortestNumber(seconds);
-    const twoply::TimeBudget budget{seconds, 0};
-    player.makeMover = [budget] {
-        return twoply::timedMover(SearchKind::AlphaBeta, budget, twoply::steadySeconds);
-    };
+    twoply::MoverSetting setting;
+    setting.seconds = seconds;
+    player.makeMover = searchingMover(setting);
     return true;
 }
 
@@ -85,9 +92,10 @@ bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
 bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& error) {
     const std::string kHash = ",hash=";
     const std::size_t comma = argument.find(',');
-    twoply::expert::Limits limits;
-    std::size_t mebibytes = twoply::expert::Searcher::kDefaultTableMiB;
-    if (!readMoveSeconds(argument.substr(0, comma), limits.seconds)) {
+    twoply::MoverSetting setting;
+    setting.search = SearchKind::Expert;
+    std::size_t& mebibytes = setting.tableMiB;
+    if (!readMoveSeconds(argument.substr(0, comma), setting.seconds)) {
         error = "the time must be a number of seconds above 0, at most " +
                 secondsArgument(kMostMoveSeconds);
         return false;
@@ -99,12 +107,12 @@ bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& 
                 std::to_string(kMostTableMiB);
         return false;
     }
-    player.name = "expert:" + twoply::shortestNumber(limits.seconds);
+    player.name = "expert:" + twoply::shortestNumber(setting.seconds);
     if (mebibytes != twoply::expert::Searcher::kDefaultTableMiB) {
         player.name += kHash + std::to_string(mebibytes);
     }
     player.tableMiB = mebibytes;
-    player.makeMover = [limits, mebibytes] { return twoply::expertMover(limits, mebibytes); };
+    player.makeMover = searchingMover(setting);
     return true;
 }
 
@@ -115,7 +123,7 @@ bool outsideEngine(const std::string& argument, MatchPlayer& player, std::string
         return false;
     }
     player.name = "engine:" + argument;
-    player.makeMover = [settings] { return engineMover(settings); };
+    player.makeMover = [settings](const twoply::GameDescription&) { return engineMover(settings); };
     return true;
 }
 

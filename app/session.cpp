@@ -18,12 +18,11 @@
 #include "engine/engine.h"
 #include "expert/expert.h"
 #include "play/analysis.h"
-#include "play/clock.h"
 #include "play/expertsearch.h"
 #include "play/game.h"
+#include "play/mover.h"
 #include "play/openings.h"
 #include "play/record.h"
-#include "play/timedmove.h"
 
 namespace {
 
@@ -132,10 +131,11 @@ private:
     bool hint(int mover);
 
     bool expert() const { return options.search == twoply::SearchKind::Expert; }
-    twoply::expert::Searcher& searcherOf(int id);
+    const std::shared_ptr<twoply::expert::Searcher>& searcherOf(int id);
+    twoply::MoverSetting moverSetting(int id);
     twoply::expert::Limits expertLimits(int id) const;
     twoply::RootAnalysis analysisOf(int mover);
-    ScoreSides sidesOf(int mover, int horizon);
+    ScoreSides sidesOf(int mover, int depth);
 
     std::string tag(int id);
     std::string letter(int id);
@@ -162,7 +162,7 @@ private:
     // With the expert, each side's searcher, made at its first search and
     // kept for the whole run, so that its table serves every move and hint
     // of that side.
-    std::unique_ptr<twoply::expert::Searcher> searchers[kSlots];
+    std::shared_ptr<twoply::expert::Searcher> searchers[kSlots];
     twoply::Game game;
     int index = 0;                // the game of the match being played, from 0
     std::size_t startLength = 0;  // the moves of this game's start, which u keeps
@@ -436,37 +436,18 @@ Ending Session::endOn(LineRead read, const std::string& ending) {
     return Ending::EndOfInput;
 }
 
-// The expert's move, or with --time the time-bounded one, its depth shown
-// beside it; else one search at the player's brain size.
+// The move of the player's mover (moverSetting), the depth shown beside it
+// where the search chose it (the expert, --time).
 Ending Session::computerTurn(int mover) {
     const std::string ending = unfinished(kInterruptedWhy);
-    SearchResult result;
-    int depth = 0;
-    bool proven = false;
+    twoply::ComputerMove result;
     bool begun = false;
     {
         SearchScope scope(keyboard, out, activity, letter(mover) + " is thinking", interruptions,
                           ending);
         begun = scope.begun();
-        if (begun && expert()) {
-            const twoply::ExpertMove chosen =
-                twoply::expertMove(searcherOf(mover), game.state(), mover, expertLimits(mover));
-            result.move = chosen.move;
-            result.score = chosen.score;
-            result.seconds = chosen.seconds;
-            depth = chosen.depth;
-            proven = chosen.proven;
-        } else if (begun && options.seconds > 0) {
-            const twoply::TimeBudget budget{options.seconds,
-                                            options.brainCaps[mover] ? options.brain[mover] : 0};
-            const twoply::TimedMove timed = twoply::timedMove(game.state(), mover, options.search,
-                                                              budget, twoply::steadySeconds);
-            result.move = timed.move;
-            result.score = timed.score;
-            result.seconds = timed.seconds;
-            depth = timed.depth;
-        } else if (begun) {
-            result = searchMove(player(mover), game.state(), options.search);
+        if (begun) {
+            result = twoply::makeMover(rules(), moverSetting(mover))(game.state(), mover);
         }
     }
     if (!begun) {
@@ -481,17 +462,20 @@ Ending Session::computerTurn(int mover) {
     }
     if (!quiet) {
         // A move that ends the game says so; its score would only restate
-        // the result, and a horizon no longer means anything.
+        // the result, and a depth no longer means anything.
         const twoply::Outcome& outcome = game.outcome();
-        const std::string depthText = depth > 0 ? "depth " + std::to_string(depth) + ", " : "";
+        const bool depthChosen = expert() || options.seconds > 0;
+        const std::string depthText =
+            depthChosen && result.depth > 0 ? "depth " + std::to_string(result.depth) + ", " : "";
         const std::string timing = depthText + secondsText(result.seconds) + ")";
         if (outcome.kind == twoply::OutcomeKind::Win) {
             showMove(mover, number, " and wins (" + timing);
         } else if (outcome.isOver()) {
             showMove(mover, number, " and the game is drawn (" + timing);
         } else {
-            showMove(mover, number,
-                     " (" + scoreText(result.score, proven, mover, depth) + ", " + timing);
+            showMove(
+                mover, number,
+                " (" + scoreText(result.score, result.proven, mover, result.depth) + ", " + timing);
         }
         showBoard();
     }
@@ -684,14 +668,29 @@ bool Session::hint(int mover) {
     return true;
 }
 
-twoply::expert::Searcher& Session::searcherOf(int id) {
+const std::shared_ptr<twoply::expert::Searcher>& Session::searcherOf(int id) {
     if (!searchers[id]) {
-        searchers[id] = std::make_unique<twoply::expert::Searcher>();
+        searchers[id] = std::make_shared<twoply::expert::Searcher>();
     }
-    return *searchers[id];
+    return searchers[id];
 }
 
-// The time a move, and the brain size as a depth cap where one was given.
+// How player `id` searches: --search at its brain size, or with --time (the
+// expert always) within the time a move, the brain size a depth cap where
+// one was given. The expert's table is the player's, shared with its hints.
+twoply::MoverSetting Session::moverSetting(int id) {
+    twoply::MoverSetting setting;
+    setting.search = options.search;
+    setting.seconds = options.seconds;
+    const bool timed = expert() || options.seconds > 0;
+    setting.depth = !timed || options.brainCaps[id] ? options.brain[id] : 0;
+    if (expert()) {
+        setting.searcher = searcherOf(id);
+    }
+    return setting;
+}
+
+// The expert's limits of one move (moverSetting).
 twoply::expert::Limits Session::expertLimits(int id) const {
     twoply::expert::Limits limits;
     limits.seconds = options.seconds;
@@ -704,14 +703,14 @@ twoply::expert::Limits Session::expertLimits(int id) const {
 // at the player's brain size.
 twoply::RootAnalysis Session::analysisOf(int mover) {
     if (expert()) {
-        return twoply::analyzeByExpert(options.game, searcherOf(mover), game.state(), mover,
+        return twoply::analyzeByExpert(options.game, *searcherOf(mover), game.state(), mover,
                                        expertLimits(mover));
     }
     return twoply::analyzeRoot(options.game, player(mover), game.state(), options.search);
 }
 
-ScoreSides Session::sidesOf(int mover, int horizon) {
-    return ScoreSides{letter(mover), letter(opponentOf(mover)), horizon, options.search};
+ScoreSides Session::sidesOf(int mover, int depth) {
+    return ScoreSides{letter(mover), letter(opponentOf(mover)), depth, options.search};
 }
 
 // "X (You)", the letter coloured like the board's pieces.
@@ -747,11 +746,11 @@ std::string Session::describe(int id) {
 
 // "score 13 for O", "score 2044 for O: O wins within 9 moves", "score
 // 999993 for O: O wins in 7 moves": a score is always the mover's, and says
-// so. An exact search's horizon is the depth a time-bounded move reached,
-// else the mover's brain size.
+// so. An exact search's line lies within the depth a time-bounded move
+// reached, else the mover's brain size.
 std::string Session::scoreText(long score, bool proven, int mover, int depth) {
-    const int horizon = depth > 0 ? depth : player(mover).getBrainsize();
-    const std::string words = verdictWords(rules(), score, proven, sidesOf(mover, horizon));
+    const int seen = depth > 0 ? depth : player(mover).getBrainsize();
+    const std::string words = verdictWords(rules(), score, proven, sidesOf(mover, seen));
     return "score " + std::to_string(score) + " for " + letter(mover) +
            (words.empty() ? "" : ": " + words);
 }

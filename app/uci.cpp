@@ -20,6 +20,7 @@
 #include "play/description.h"
 #include "play/expertsearch.h"
 #include "play/levels.h"
+#include "play/mover.h"
 #include "play/notation.h"
 #include "play/outcome.h"
 #include "play/search.h"
@@ -43,6 +44,13 @@ constexpr int kLeastHashMiB = 1;
 // running a match tool has.
 constexpr int kMostHashMiB = 4096;
 constexpr int kDefaultBrain = 6;
+
+twoply::MoverSetting defaultSetting() {
+    twoply::MoverSetting setting;
+    setting.search = SearchKind::Expert;
+    setting.depth = kDefaultBrain;
+    return setting;
+}
 
 // The clock: what is kept back from every budget for the pipes and the tool
 // reading the answer, at most kOverheadSeconds and at most a tenth of it.
@@ -250,8 +258,8 @@ private:
     GameKind kind;
     int hashMiB = static_cast<int>(twoply::expert::Searcher::kDefaultTableMiB);
     int threads = kDefaultThreads;
-    SearchKind searchKind = SearchKind::Expert;
-    int brain = kDefaultBrain;
+    // The Search and Brain options: the search, and the depth of an exact one.
+    twoply::MoverSetting setting = defaultSetting();
     std::unique_ptr<twoply::expert::Searcher> searcher;
     int searcherMiB = 0;
 
@@ -329,8 +337,8 @@ void UciEngine::setOption(const std::vector<std::string>& words) {
     } else if (option == "threads" && number >= 1 && number <= kMostThreads) {
         threads = static_cast<int>(number);
     } else if (option == "brain" && number >= 1 && number <= kMaxBrain) {
-        brain = static_cast<int>(number);
-    } else if (option == "search" && twoply::searchOfWord(lowered(value), searchKind)) {
+        setting.depth = static_cast<int>(number);
+    } else if (option == "search" && twoply::searchOfWord(lowered(value), setting.search)) {
     } else {
         say("info string cannot set '" + name + "' to '" + value + "'");
     }
@@ -471,12 +479,9 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
 }
 
 Position UciEngine::searchExact(GameState& state, int toMove) {
-    Player player(toMove);
-    player.setBrainsize(brain);
-    const double start = nowSeconds();
-    const twoply::SearchChoice choice = twoply::chooseMove(player, state, searchKind);
-    say("info depth " + std::to_string(brain) + " score cp " + std::to_string(choice.score) +
-        " time " + std::to_string(std::lround((nowSeconds() - start) * 1000)) + " pv " +
+    const twoply::ComputerMove choice = twoply::makeMover(game(), setting)(state, toMove);
+    say("info depth " + std::to_string(choice.depth) + " score cp " + std::to_string(choice.score) +
+        " time " + std::to_string(std::lround(choice.seconds * 1000)) + " pv " +
         movesText(state, toMove, {choice.move}));
     return choice.move;
 }
@@ -488,8 +493,8 @@ void UciEngine::search(std::unique_ptr<GameState> state, int toMove, GoRequest g
         answer(*state, toMove, false, Position(), go.infinite);
         return;
     }
-    const Position move = searchKind == SearchKind::Expert ? searchExpert(*state, toMove, go)
-                                                           : searchExact(*state, toMove);
+    const Position move = setting.search == SearchKind::Expert ? searchExpert(*state, toMove, go)
+                                                               : searchExact(*state, toMove);
     answer(*state, toMove, true, move, go.infinite);
 }
 
@@ -544,7 +549,7 @@ bool UciEngine::handle(const std::string& line) {
     if (command == "isready") {
         if (!busy) {
             finishSearch();  // a search that has answered, joined
-            if (searchKind == SearchKind::Expert) {
+            if (setting.search == SearchKind::Expert) {
                 prepareSearcher();
             }
         }

@@ -53,15 +53,17 @@ expert::Result searched(expert::Searcher& searcher, GameState& state, int mover,
 
 }  // namespace
 
-ExpertMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
-                      const expert::Limits& limits) {
+ComputerMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
+                        const expert::Limits& limits) {
     const expert::Result result = searched(searcher, state, mover, limits);
-    ExpertMove move;
+    ComputerMove move;
     move.move = result.move;
     move.score = result.score;
     move.depth = result.depth;
     move.proven = result.proven;
     move.seconds = result.seconds;
+    move.nodes = result.nodes;
+    move.search = SearchKind::Expert;
     return move;
 }
 

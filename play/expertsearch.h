@@ -25,21 +25,14 @@ namespace twoply {
 // The time a move the expert takes where none is given.
 inline constexpr double kExpertDefaultSeconds = 1;
 
-// What one move of the expert found.
-struct ExpertMove {
-    Position move;        // as performMove takes it (four in a row: the column in w)
-    long score = 0;       // from the mover's side
-    int depth = 0;        // the deepest iteration that completed
-    bool proven = false;  // score is the game's value under best play
-    double seconds = 0;   // the time the search took
-};
-
-// The expert's move for `mover` in `state` within `limits`. The state must
-// be open (no line, a move left), as for the exact searches; it is only
-// read. Throws std::logic_error when the expert refuses the position, which
-// a state reached by play never is.
-ExpertMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
-                      const expert::Limits& limits);
+// The expert's move for `mover` in `state` within `limits`: its score from
+// the mover's side, the deepest iteration that completed, whether the score
+// is proven, the nodes and the time the search took. The state must be open
+// (no line, a move left), as for the exact searches; it is only read. Throws
+// std::logic_error when the expert refuses the position, which a state
+// reached by play never is.
+ComputerMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
+                        const expert::Limits& limits);
 
 // Every legal move of `mover` in `state` scored by the expert, and the move
 // it plays, within `limits` in all:

@@ -393,7 +393,7 @@ TEST_P(EveryGame, SearchesAndTheExpertTakeTheWinAndTheBlock) {
         for (twoply::SearchKind search : twoply::kExactSearchKinds) {
             Player player(position.toMove());
             player.setBrainsize(2);
-            const twoply::SearchChoice choice =
+            const twoply::ComputerMove choice =
                 twoply::chooseMove(player, position.state(), search);
             EXPECT_EQ(game().numberOf(choice.move), threat.target) << twoply::searchWord(search);
         }

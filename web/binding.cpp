@@ -31,8 +31,8 @@ emscripten::val winningCells(PageGame& match) {
 }
 
 // [{move, score}, ...] in the order of the legal moves.
-emscripten::val analysis(PageGame& match, int brainsize, bool minimax) {
-    const std::vector<long> pairs = match.getAnalysis(brainsize, minimax);
+emscripten::val analysis(PageGame& match, int depth, bool minimax) {
+    const std::vector<long> pairs = match.getAnalysis(depth, minimax);
     emscripten::val array = emscripten::val::array();
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         emscripten::val entry = emscripten::val::object();
@@ -85,8 +85,8 @@ emscripten::val exactScores(PageGame& match, const std::vector<long>& pairs, int
     return result;
 }
 
-emscripten::val scores(PageGame& match, int brainsize, bool minimax) {
-    return exactScores(match, match.getAnalysis(brainsize, minimax), brainsize, minimax);
+emscripten::val scores(PageGame& match, int depth, bool minimax) {
+    return exactScores(match, match.getAnalysis(depth, minimax), depth, minimax);
 }
 
 emscripten::val timedScores(PageGame& match, double seconds, bool minimax) {

@@ -9,6 +9,7 @@
 #include "expert/expert.h"
 #include "play/analysis.h"
 #include "play/game.h"
+#include "play/mover.h"
 #include "play/search.h"
 
 // PageGame: one game of the browser page, as its binding hands it to the
@@ -67,19 +68,20 @@ public:
     // game is won.
     std::vector<int> getWinningCells() const;
 
-    // The move the side to move's player chooses at this brain size: getMove
-    // (alpha-beta) or getMoveMinimax from depth 0, searched on a copy.
-    // kUnknownMove once the game is over. Right after getAnalysis of the same
-    // position, brain size and search, that analysis already knows the move.
-    int getComputerMove(int brainsize, bool minimax);
+    // The move the side to move's player chooses at this depth (a brain
+    // size of 1 or more): getMove (alpha-beta) or getMoveMinimax from depth
+    // 0, searched on a copy. kUnknownMove once the game is over. Right after
+    // getAnalysis of the same position, depth and search, that analysis
+    // already knows the move.
+    int getComputerMove(int depth, bool minimax);
     // For every legal move in order, the move and its exact score from the
     // side to move's view (twoply::analyzeRoot), flattened into pairs of
     // (move, score); none once the game is over.
-    std::vector<long> getAnalysis(int brainsize, bool minimax);
+    std::vector<long> getAnalysis(int depth, bool minimax);
     // The time-bounded move (twoply::timedMove): deeper searches of the
-    // library while `seconds` (> 0) allow, none deeper than the brain cap
+    // library while `seconds` (> 0) allow, none deeper than the depth cap
     // (0 for none). It cannot be stopped once started.
-    int getTimedMove(double seconds, int brainCap, bool minimax);
+    int getTimedMove(double seconds, int depthCap, bool minimax);
     // Every legal move scored by the time-bounded search: timedMove within
     // `seconds` (> 0, no brain cap) finds the depth the move reaches, and
     // that depth's analysis (getAnalysis) scores the moves and knows the
@@ -104,18 +106,21 @@ public:
     static const std::size_t kExpertTableMiB = 16;
 
 private:
-    Player& sideToMove(int brainsize);
-    twoply::expert::Searcher& expertSearcher();
+    Player& sideToMove(int depth);
+    const std::shared_ptr<twoply::expert::Searcher>& expertSearcher();
+    // The move number that the mover of `setting` plays for the side to move
+    // (play/mover.h); the game goes on.
+    int played(const twoply::MoverSetting& setting);
     int displayIndex(const Position& cell) const;
 
     twoply::Game game;
     Engine engine;
-    // The last analysis's position, brain size, search and the move its
+    // The last analysis's position, depth, search and the move its
     // search plays; valid while `analysed` is set.
     bool analysed = false;
     std::string analysedRecord;
-    int analysedBrain = 0;
+    int analysedDepth = 0;
     twoply::SearchKind analysedSearch = twoply::SearchKind::AlphaBeta;
     int analysedMove = kUnknownMove;
-    std::unique_ptr<twoply::expert::Searcher> expert;
+    std::shared_ptr<twoply::expert::Searcher> expert;
 };

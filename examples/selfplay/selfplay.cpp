@@ -54,7 +54,7 @@ int main() {
         twoply::expert::Searcher searcher(1);
         twoply::expert::Limits limits;
         limits.depth = kExpertDepth;
-        const twoply::ExpertMove opening =
+        const twoply::ComputerMove opening =
             twoply::expertMove(searcher, game.state(), game.toMove(), limits);
         std::printf("expert, depth %d: column %d, score %ld\n\n", opening.depth,
                     game.description().numberOf(opening.move), opening.score);
@@ -64,7 +64,7 @@ int main() {
     //    four, or no column left. A move is the column the search chose.
     while (!game.outcome().isOver()) {
         Player* player = engine.getPlayer(game.toMove());
-        const twoply::SearchChoice choice =
+        const twoply::ComputerMove choice =
             twoply::chooseMove(*player, game.state(), twoply::SearchKind::AlphaBeta);
         const int column = game.description().numberOf(choice.move);
         if (!game.play(column)) {
