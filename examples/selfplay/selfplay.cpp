@@ -8,8 +8,8 @@
 #include "twoply/engine/engine.h"
 #include "twoply/expert/expert.h"
 #include "twoply/model/gamefield.h"
-#include "twoply/play/expertsearch.h"
 #include "twoply/play/game.h"
+#include "twoply/play/mover.h"
 #include "twoply/play/search.h"
 #include "twoply/search/player.h"
 
@@ -48,14 +48,15 @@ int main() {
     }
     twoply::Game game(twoply::GameKind::Four);
 
-    // 2. The expert's move for the first player, from a searcher of its own
-    //    with a small table; the state is only read.
+    // 2. The expert's move for the first player, from a mover with a small
+    //    table of its own; the state is only read.
     {
-        twoply::expert::Searcher searcher(1);
-        twoply::expert::Limits limits;
-        limits.depth = kExpertDepth;
+        twoply::MoverSetting setting;
+        setting.search = twoply::SearchKind::Expert;
+        setting.depth = kExpertDepth;
+        setting.tableMiB = 1;
         const twoply::ComputerMove opening =
-            twoply::expertMove(searcher, game.state(), game.toMove(), limits);
+            twoply::makeMover(game.description(), setting)(game.state(), game.toMove());
         std::printf("expert, depth %d: column %d, score %ld\n\n", opening.depth,
                     game.description().numberOf(opening.move), opening.score);
     }
