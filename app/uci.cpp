@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,7 +261,7 @@ private:
     int threads = kDefaultThreads;
     // The Search and Brain options: the search, and the depth of an exact one.
     twoply::MoverSetting setting = defaultSetting();
-    std::unique_ptr<twoply::expert::Searcher> searcher;
+    std::shared_ptr<twoply::expert::Searcher> searcher;
     int searcherMiB = 0;
 
     twoply::NotedPosition position;
@@ -430,9 +431,11 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
     const TimePlan plan = planOf(go, toMove, emptyCellsOf(state));
     const double start = nowSeconds();
     const auto elapsed = [start] { return nowSeconds() - start; };
-    twoply::expert::Limits limits;
+    twoply::MoverSetting limits = setting;
+    limits.searcher = searcher;
     limits.stopWhen = [this] { return stopFlag.load(std::memory_order_relaxed); };
-    twoply::expert::Result best;
+    twoply::ComputerMove best;
+    bool found = false;
     std::uint64_t nodes = 0;
     const bool onlyMove = std::unique_ptr<GameState>(state.duplicate())->getAllowedCount() == 1;
     // One search a depth, each deeper than the last: the table keeps what
@@ -442,17 +445,19 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
         limits.depth = depth;
         limits.nodes = go.nodes > 0 ? go.nodes - nodes : 0;
         limits.seconds = plan.hard > 0 ? std::max(plan.hard - elapsed(), 1e-3) : 0;
-        const twoply::expert::Result result = searcher->search(state, toMove, limits);
-        nodes += result.nodes;
-        if (result.status != twoply::expert::Status::Searched) {
-            say("info string the expert refused the position: " + result.refusal);
+        twoply::ComputerMove result;
+        try {
+            result = twoply::makeMover(game(), limits)(state, toMove);
+        } catch (const std::logic_error& refused) {
+            say(std::string("info string ") + refused.what());
             break;
         }
-        const bool changed =
-            best.status == twoply::expert::Status::Searched &&
-            (result.move.getW() != best.move.getW() || result.move.getH() != best.move.getH());
-        if (result.depth > best.depth || best.status != twoply::expert::Status::Searched) {
+        nodes += result.nodes;
+        const bool changed = found && (result.move.getW() != best.move.getW() ||
+                                       result.move.getH() != best.move.getH());
+        if (result.depth > best.depth || !found) {
             best = result;
+            found = true;
             const double seconds = elapsed();
             say("info depth " + std::to_string(result.depth) + " score " + scoreText(result.score) +
                 " nodes " + std::to_string(nodes) + " nps " +

@@ -63,6 +63,7 @@ ComputerMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
     move.proven = result.proven;
     move.seconds = result.seconds;
     move.nodes = result.nodes;
+    move.line = result.line;
     move.search = SearchKind::Expert;
     return move;
 }

@@ -27,7 +27,7 @@ inline constexpr double kExpertDefaultSeconds = 1;
 
 // The expert's move for `mover` in `state` within `limits`: its score from
 // the mover's side, the deepest iteration that completed, whether the score
-// is proven, the nodes and the time the search took. The state must be open
+// is proven, the line it expects, the nodes and the time the search took. The state must be open
 // (no line, a move left), as for the exact searches; it is only read. Throws
 // std::logic_error when the expert refuses the position, which a state
 // reached by play never is.

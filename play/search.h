@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/gamestate.h"
 #include "model/position.h"
@@ -47,12 +48,13 @@ Position searchAt(SearchKind search, Player& player, GameState* state, long alph
 // every search and every mover (play/mover.h). What a search does not know
 // it leaves at its default.
 struct ComputerMove {
-    Position move;            // as the search returned it: (0, 0) when it plays none
-    long score = 0;           // the search's value, from the mover's side
-    int depth = 0;            // the depth searched: the brain size, or the deepest completed one
-    bool proven = false;      // the expert's only: score is the game's value under best play
-    double seconds = 0;       // the time the choice took; 0 where it was not timed
-    std::uint64_t nodes = 0;  // the expert's only: the positions it searched
+    Position move;               // as the search returned it: (0, 0) when it plays none
+    long score = 0;              // the search's value, from the mover's side
+    int depth = 0;               // the depth searched: the brain size, or the deepest completed one
+    bool proven = false;         // the expert's only: score is the game's value under best play
+    double seconds = 0;          // the time the choice took; 0 where it was not timed
+    std::uint64_t nodes = 0;     // the expert's only: the positions it searched
+    std::vector<Position> line;  // the expert's only: the line it expects, the move first
     SearchKind search = SearchKind::AlphaBeta;  // the search that chose, which reads the score
 };
 

@@ -28,10 +28,9 @@ struct Opening {
 };
 
 const Opening kPositions[] = {
-    {GameKind::Four, ""},           {GameKind::Four, "4453"},
-    {GameKind::Four, "4444433"},    {GameKind::Four, "334455"}, 
-    {GameKind::TicTacToe, "5"},     {GameKind::TicTacToe, "1537"},
-    {GameKind::Classic, "44"},      {GameKind::Classic, "3344"},
+    {GameKind::Four, ""},       {GameKind::Four, "4453"},    {GameKind::Four, "4444433"},
+    {GameKind::Four, "334455"}, {GameKind::TicTacToe, "5"},  {GameKind::TicTacToe, "1537"},
+    {GameKind::Classic, "44"},  {GameKind::Classic, "3344"},
 };
 
 std::unique_ptr<GameState> stateAfter(const Opening& opening) {
