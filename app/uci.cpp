@@ -448,8 +448,8 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
         twoply::ComputerMove result;
         try {
             result = twoply::makeMover(game(), limits)(state, toMove);
-        } catch (const std::logic_error& refused) {
-            say(std::string("info string ") + refused.what());
+        } catch (const twoply::ExpertRefusal& refused) {
+            say("info string the expert refused the position: " + refused.reason);
             break;
         }
         nodes += result.nodes;

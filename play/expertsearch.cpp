@@ -43,10 +43,9 @@ expert::Result searched(expert::Searcher& searcher, GameState& state, int mover,
                         const expert::Limits& limits) {
     expert::Result result = searcher.search(state, mover, limits);
     if (result.status != expert::Status::Searched) {
-        throw std::logic_error("the expert search cannot play this position: " +
-                               (result.status == expert::Status::GameOver
-                                    ? std::string("the game is over")
-                                    : result.refusal));
+        throw ExpertRefusal(result.status == expert::Status::GameOver
+                                ? std::string("the game is over")
+                                : result.refusal);
     }
     return result;
 }

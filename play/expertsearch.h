@@ -1,5 +1,8 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 #include "expert/expert.h"
 #include "model/gamestate.h"
 #include "model/position.h"
@@ -25,12 +28,21 @@ namespace twoply {
 // The time a move the expert takes where none is given.
 inline constexpr double kExpertDefaultSeconds = 1;
 
+// What the expert's calls throw for a position it cannot play: what() says
+// so, and reason why (the expert's refusal, or that the game is over).
+struct ExpertRefusal : std::logic_error {
+    explicit ExpertRefusal(const std::string& why)
+        : std::logic_error("the expert search cannot play this position: " + why), reason(why) {}
+    std::string reason;
+};
+
 // The expert's move for `mover` in `state` within `limits`: its score from
 // the mover's side, the deepest iteration that completed, whether the score
-// is proven, the line it expects, the nodes and the time the search took. The state must be open
-// (no line, a move left), as for the exact searches; it is only read. Throws
-// std::logic_error when the expert refuses the position, which a state
-// reached by play never is.
+// is proven, the line it expects, the nodes and the time the search took.
+// The state must be open (no line, a move left), as for the exact searches;
+// it is only read. Throws ExpertRefusal when the expert refuses the
+// position: a game it does not play (four in a row on the classic board);
+// a state reached by play of its own games it never refuses.
 ComputerMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
                         const expert::Limits& limits);
 
