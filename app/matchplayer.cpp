@@ -17,8 +17,8 @@ namespace {
 // The largest table an expert player may ask for, in MiB.
 const std::size_t kMostTableMiB = 65536;
 
-// Reads the whole of `text` as a brain size in 1..kMaxBrain.
-bool readBrain(const std::string& text, int& brain) {
+// Reads the whole of `text` as a depth (a brain size) in 1..kMaxBrain.
+bool readDepth(const std::string& text, int& depth) {
     const std::size_t kMostDigits = 2;
     if (text.empty() || text.size() > kMostDigits) {
         return false;
@@ -30,7 +30,7 @@ bool readBrain(const std::string& text, int& brain) {
         }
         value = value * 10 + (c - '0');
     }
-    brain = value;
+    depth = value;
     return value >= 1 && value <= kMaxBrain;
 }
 
@@ -47,16 +47,16 @@ using PlayerMaker = bool (*)(const std::string& argument, MatchPlayer& player, s
 
 template <SearchKind search>
 bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& error) {
-    int brain = 0;
-    if (!readBrain(argument, brain)) {
+    int depth = 0;
+    if (!readDepth(argument, depth)) {
         error = "the brain size must be a whole number from 1 to " + std::to_string(kMaxBrain);
         return false;
     }
-    player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(brain);
+    player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(depth);
     player.deterministic = true;
     twoply::MoverSetting setting;
     setting.search = search;
-    setting.depth = brain;
+    setting.depth = depth;
     player.makeMover = searchingMover(setting);
     return true;
 }

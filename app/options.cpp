@@ -72,9 +72,9 @@ std::string brainHelp() {
     for (GameKind kind : twoply::kGameKinds) {
         const twoply::GameDescription& game = twoply::descriptionOf(kind);
         defaults += std::string(defaults.empty() ? "" : "; ") +
-                    std::to_string(game.alphaBetaBrain) + " for " + game.word;
-        if (game.minimaxBrain != game.alphaBetaBrain) {
-            defaults += ", " + std::to_string(game.minimaxBrain) + " with minimax";
+                    std::to_string(game.alphaBetaDepth) + " for " + game.word;
+        if (game.minimaxDepth != game.alphaBetaDepth) {
+            defaults += ", " + std::to_string(game.minimaxDepth) + " with minimax";
         }
     }
     return "Moves both computers look ahead, 1 to " + std::to_string(kMaxBrain) +
@@ -149,8 +149,8 @@ bool expertPlays(const twoply::GameDescription& game) {
 void applyLevel(const twoply::Level& level, Options& options) {
     options.search = level.search;
     const int brain = twoply::isExact(level.search)
-                          ? level.brain
-                          : twoply::defaultBrain(options.game, level.search);
+                          ? level.depth
+                          : twoply::defaultDepth(options.game, level.search);
     options.brain[0] = brain;
     options.brain[1] = brain;
     options.seconds = level.seconds;
@@ -210,8 +210,8 @@ std::string longSearchWarning(const Options& options) {
     }
     const twoply::FirstMoveTime* measured = nullptr;
     for (const twoply::FirstMoveTime& entry : twoply::descriptionOf(options.game).firstMoveTimes) {
-        if (entry.search == options.search && entry.brain <= brain &&
-            (measured == nullptr || entry.brain > measured->brain)) {
+        if (entry.search == options.search && entry.depth <= brain &&
+            (measured == nullptr || entry.depth > measured->depth)) {
             measured = &entry;
         }
     }
@@ -220,7 +220,7 @@ std::string longSearchWarning(const Options& options) {
     }
     return "twoply: note: at brain " + std::to_string(brain) + " a computer's first move of " +
            twoply::descriptionOf(options.game).title + " takes " +
-           (measured->brain == brain ? "about " : "more than ") +
+           (measured->depth == brain ? "about " : "more than ") +
            twoply::durationText(measured->seconds) + " with " +
            twoply::searchTitle(options.search) +
            ", later moves often longer; --time SECONDS bounds each move";
@@ -401,7 +401,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     parsed.search = searches.at(search);
     parsed.color = colors.at(color);
     const int shared =
-        brainOption->count() > 0 ? brain : twoply::defaultBrain(parsed.game, parsed.search);
+        brainOption->count() > 0 ? brain : twoply::defaultDepth(parsed.game, parsed.search);
     parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
     parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
     // The expert always has a time a move, its default unless given.

@@ -44,12 +44,12 @@ constexpr int kLeastHashMiB = 1;
 // would end the program rather than fail: the cap keeps to what a machine
 // running a match tool has.
 constexpr int kMostHashMiB = 4096;
-constexpr int kDefaultBrain = 6;
+constexpr int kDefaultDepth = 6;
 
 twoply::MoverSetting defaultSetting() {
     twoply::MoverSetting setting;
     setting.search = SearchKind::Expert;
-    setting.depth = kDefaultBrain;
+    setting.depth = kDefaultDepth;
     return setting;
 }
 
@@ -303,7 +303,7 @@ void UciEngine::identify() {
     }
     say(std::string("option name Search type combo default ") +
         twoply::searchWord(SearchKind::Expert) + searches);
-    say("option name Brain type spin default " + std::to_string(kDefaultBrain) + " min 1 max " +
+    say("option name Brain type spin default " + std::to_string(kDefaultDepth) + " min 1 max " +
         std::to_string(kMaxBrain));
     say("uciok");
 }
