@@ -132,7 +132,7 @@ std::string readGameAndPlayers(const std::vector<std::string>& words, MatchOptio
     }
     std::string error;
     for (int side = 0; side < kPlayerCount; ++side) {
-        if (!parseMatchPlayer(words[first + side], options.players[side], error)) {
+        if (!parseMatchPlayer(words[first + side], options.game, options.players[side], error)) {
             return error;
         }
     }

@@ -41,12 +41,14 @@ twoply::MoverFactory searchingMover(const twoply::MoverSetting& setting) {
         [setting](const twoply::GameDescription& game) { return twoply::makeMover(game, setting); };
 }
 
-// How one kind of player is made from the text after its colon; false, and
-// one line in `error`, when the text does not fit.
-using PlayerMaker = bool (*)(const std::string& argument, MatchPlayer& player, std::string& error);
+// How one kind of player of the game is made from the text after its colon;
+// false, and one line in `error`, when the text does not fit.
+using PlayerMaker = bool (*)(const std::string& argument, const twoply::GameDescription& game,
+                             MatchPlayer& player, std::string& error);
 
 template <SearchKind search>
-bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool fixedDepth(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                std::string& error) {
     int depth = 0;
     if (!readDepth(argument, depth)) {
         error = "the brain size must be a whole number from 1 to " + std::to_string(kMaxBrain);
@@ -61,7 +63,8 @@ bool fixedDepth(const std::string& argument, MatchPlayer& player, std::string& e
     return true;
 }
 
-bool timeBounded(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool timeBounded(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                 std::string& error) {
     double seconds = 0;
     if (!readMoveSeconds(argument, seconds)) {
         error = "the time must be a number of seconds above 0, at most " +
@@ -89,7 +92,8 @@ bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
 // Every game gets a searcher of its own, with a table of the size the
 // terminal's expert has unless hash= sets another: at --concurrency N that
 // is 2N tables at once (at 6 games, 768 MiB in all).
-bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool expertTimed(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                 std::string& error) {
     const std::string kHash = ",hash=";
     const std::size_t comma = argument.find(',');
     twoply::MoverSetting setting;
@@ -117,7 +121,8 @@ bool expertTimed(const std::string& argument, MatchPlayer& player, std::string& 
 }
 
 // An outside UCI engine; every game starts it afresh (app/engineplayer.h).
-bool outsideEngine(const std::string& argument, MatchPlayer& player, std::string& error) {
+bool outsideEngine(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                   std::string& error) {
     EngineSettings settings;
     if (!parseEngineSettings(argument, settings, error)) {
         return false;
@@ -157,7 +162,8 @@ const std::vector<PlayerKind>& playerKinds() {
 
 }  // namespace
 
-bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error) {
+bool parseMatchPlayer(const std::string& text, twoply::GameKind game, MatchPlayer& player,
+                      std::string& error) {
     const std::size_t colon = text.find(':');
     const std::string word = text.substr(0, colon);
     for (const PlayerKind& kind : playerKinds()) {
@@ -166,7 +172,8 @@ bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string&
         }
         MatchPlayer made;
         std::string fault = std::string("write it ") + kind.word + ":" + kind.argument;
-        if (colon == std::string::npos || !kind.make(text.substr(colon + 1), made, fault)) {
+        if (colon == std::string::npos ||
+            !kind.make(text.substr(colon + 1), twoply::descriptionOf(game), made, fault)) {
             error = "player '" + text + "': " + fault;
             return false;
         }

@@ -32,9 +32,11 @@ struct MatchPlayer {
     std::size_t tableMiB = 0;  // the memory each of its games holds for a table
 };
 
-// Reads one player. On a fault returns false, leaves `player` alone, and
-// sets `error` to one line naming the player and what is wrong with it.
-bool parseMatchPlayer(const std::string& text, MatchPlayer& player, std::string& error);
+// Reads one player of a match of `game`. On a fault returns false, leaves
+// `player` alone, and sets `error` to one line naming the player and what is
+// wrong with it.
+bool parseMatchPlayer(const std::string& text, twoply::GameKind game, MatchPlayer& player,
+                      std::string& error);
 
 // "alphabeta:BRAIN, minimax:BRAIN, ... or engine:COMMAND": every kind, for help
 // and error lines.

@@ -135,15 +135,6 @@ std::string levelHelp() {
     return text;
 }
 
-// Whether the expert plays the game's board: it refuses a board it has no
-// search for, which a game would meet only at its first expert move.
-bool expertPlays(const twoply::GameDescription& game) {
-    twoply::expert::Searcher searcher(0);
-    twoply::expert::Limits limits;
-    limits.depth = 1;
-    return searcher.search(*game.newState(), 0, limits).status != twoply::expert::Status::Refused;
-}
-
 // A level sets the search and both computers' brain size, or for the
 // expert its time a move (and leaves the depth uncapped).
 void applyLevel(const twoply::Level& level, Options& options) {
@@ -423,7 +414,8 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
         outcome.exitCode = kUsageExit;
         return outcome;
     }
-    if (parsed.search == SearchKind::Expert && !expertPlays(twoply::descriptionOf(parsed.game))) {
+    if (parsed.search == SearchKind::Expert &&
+        twoply::descriptionOf(parsed.game).expert == nullptr) {
         err << usageLine(std::string("the expert search does not play ") +
                          twoply::descriptionOf(parsed.game).title);
         outcome.exitCode = kUsageExit;

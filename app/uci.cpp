@@ -449,7 +449,9 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
         try {
             result = twoply::makeMover(game(), limits)(state, toMove);
         } catch (const twoply::ExpertRefusal& refused) {
-            say("info string the expert refused the position: " + refused.reason);
+            say("info string " + (refused.refusal.empty()
+                                      ? std::string(refused.what())
+                                      : "the expert refused the position: " + refused.refusal));
             break;
         }
         nodes += result.nodes;

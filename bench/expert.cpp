@@ -39,7 +39,8 @@ const LateGame kLateGames[] = {
 };
 
 const double kProofSeconds = 1.0;
-const int kCells = twoply::descriptionOf(twoply::GameKind::Four).cellCount();
+const twoply::GameDescription& kFour = twoply::descriptionOf(twoply::GameKind::Four);
+const int kCells = kFour.cellCount();
 
 void searchMiddleGame(benchmark::State& run, const ExpertSearch& game) {
     GameState* state = playMoves(twoply::GameKind::Four, game.moves, Scans::Fast);
@@ -53,7 +54,7 @@ void searchMiddleGame(benchmark::State& run, const ExpertSearch& game) {
         run.PauseTiming();
         searcher.clear();
         run.ResumeTiming();
-        const Result result = searcher.search(*state, mover, limits);
+        const Result result = searcher.search(*kFour.expert, *state, mover, limits);
         benchmark::DoNotOptimize(result.move);
         nodes += result.nodes;
         ++searches;
@@ -84,7 +85,8 @@ void proveLateGame(benchmark::State& run, const LateGame& game) {
             const std::string moves(game.moves, played);
             GameState* state = playMoves(twoply::GameKind::Four, moves.c_str(), Scans::Fast);
             searcher.clear();
-            const Result result = searcher.search(*state, moverAfter(moves.c_str()), limits);
+            const Result result =
+                searcher.search(*kFour.expert, *state, moverAfter(moves.c_str()), limits);
             delete state;
             if (result.status != Status::Searched || !result.proven) {
                 break;

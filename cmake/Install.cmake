@@ -32,10 +32,15 @@ file(GLOB TWOPLY_PUBLIC_HEADERS CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/games/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/play/*.h)
 list(APPEND TWOPLY_PUBLIC_HEADERS expert/expert.h)
+# expert/dropgame.h names the expert's game of a drop board of any size, and
+# so builds its search where it is named: it comes with the headers of the
+# boards, table and search it instantiates. They are no interface of their
+# own: a consumer names them through dropGame.
+list(APPEND TWOPLY_PUBLIC_HEADERS expert/dropgame.h expert/searchcall.h expert/dropboard.h
+    expert/negamax.h expert/table.h expert/bits.h)
 # Four in a row's scans and their kernels are internal: their hooks serve the
 # tests and the benchmark only, and are not part of the interface consumers
-# get. So are the expert search's boards, table and search, behind
-# expert/expert.h.
+# get.
 list(REMOVE_ITEM TWOPLY_PUBLIC_HEADERS games/dropscan.h games/dropbits.h)
 
 # 1. Build tree: one forwarding header per public header, under

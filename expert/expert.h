@@ -11,12 +11,14 @@
 #include "model/gamestate.h"
 #include "model/position.h"
 
-// The expert search: a stronger player for both games than the library's
-// fixed-depth searches, with its own bitboards, a transposition table, move
-// ordering and iterative deepening, under a time, node or depth limit. It
-// plays the same games by the same rules: a game ends when the mover
-// completes a line (four in a row: four across, up or along either diagonal;
-// tic-tac-toe: three), and is drawn when the board fills without one.
+// The expert search: a stronger player than the library's fixed-depth
+// searches, with its own bitboards, a transposition table, move ordering and
+// iterative deepening, under a time, node or depth limit. It plays drop games
+// of any size that its bitboards hold (four in a row on 7 by 12, the classic
+// 7 by 6, three in a row on 5 by 4, ...: see expert/dropgame.h) and
+// tic-tac-toe, by the library's rules: a game ends when the mover completes a
+// line (Line in a row across, up or along either diagonal), and is drawn when
+// the board fills without one. The caller tells it the game (Game).
 namespace twoply::expert {
 
 // Scores are seen from the side to move: positive is good for it. A won or
@@ -26,20 +28,41 @@ namespace twoply::expert {
 // so that the quickest win and the slowest loss score best. Every other
 // score is a judgement of the position, far inside +-kWinScore / 2: the
 // library's window scores summed (1, 10, 50 for one to three discs of a
-// player in a window free of the other's; tic-tac-toe 2, 10), and in four in
-// a row a judgement of whose threats zugzwang favours.
+// player in a window free of the other's, short of a line; tic-tac-toe 2,
+// 10), and in a drop game a judgement of whose threats zugzwang favours.
 constexpr int kWinScore = 1000000;
-// No game lasts longer than this many plies (four in a row has 84 cells).
+// No game lasts longer than this many plies (a drop board holds at most 128
+// cells; four in a row has 84).
 constexpr int kMaxPlies = 128;
 
 enum class Outcome { Win, Loss, Open };
 
 // Whether a score is a win or a loss for the side to move, or neither (an
 // open position, or a draw). A win or loss score is always backed by a forced
-// line: the outcome is certain even when the result is not proven.
-Outcome outcomeOf(int score);
+// line: the outcome is certain even when the result is not proven. Defined
+// here, since the search asks it at every stored score.
+inline Outcome outcomeOf(int score) {
+    if (score >= kWinScore - kMaxPlies) {
+        return Outcome::Win;
+    }
+    if (score <= -(kWinScore - kMaxPlies)) {
+        return Outcome::Loss;
+    }
+    return Outcome::Open;
+}
+
 // The plies until the game ends in that win or loss; -1 for Open.
-int pliesToEnd(int score);
+inline int pliesToEnd(int score) {
+    switch (outcomeOf(score)) {
+        case Outcome::Win:
+            return kWinScore - score;
+        case Outcome::Loss:
+            return kWinScore + score;
+        case Outcome::Open:
+            break;
+    }
+    return -1;
+}
 
 // What ends a search, whichever comes first. Zero means no limit of that
 // kind; with none at all the search runs until it proves the result or
@@ -69,7 +92,7 @@ enum class Status {
 // Result: what a search found.
 //
 // Searched: move is the move to play, in the form the game's performMove
-// takes: for four in a row the column in w (h 0, as getAllowedMoves gives
+// takes: for a drop game the column in w (h 0, as getAllowedMoves gives
 // it), for tic-tac-toe the cell (w, h). score and depth are those of the last
 // iteration that completed, line its principal variation from move on (it may
 // end before the game does).
@@ -95,20 +118,41 @@ struct Result {
 };
 
 class Table;
+struct SearchCall;
 
-// Searcher: searches positions of four in a row (a 7 by 12 grid) and
-// tic-tac-toe (3 by 3), one at a time. Owns its transposition table, its
-// size in MiB fixed at construction (0 for none; a size that cannot be had
-// throws std::bad_alloc there, and nothing later allocates more than a few
-// kB). The table is kept from one search to the next, so that the moves of
-// one game help each other; clear() empties it, and so does a search of the
-// other game. A searcher holds no pointer to any state.
+// Game: what the expert needs to search one game: the size of its grid, the
+// line that wins, and the search of its boards. Each game is one constant
+// object of static storage, lent by reference and told apart by its address:
+//   crossGame()                       tic-tac-toe, 3 by 3
+//   dropGame<Columns, Rows, Line>()   a drop game (expert/dropgame.h), such
+//                                     as dropGame<7, 12, 4>() for four in a
+//                                     row as the library plays it
+struct Game {
+    int width;   // the grid's columns
+    int height;  // its rows
+    int line;    // how many in a row win
+    // Reads the grid's cells (cell (w, h) at w * height + h) and searches
+    // them: the searcher's part, not the caller's.
+    Result (*searchCells)(const char* cells, int sideToMove, const SearchCall& call);
+};
+
+const Game& crossGame();
+// dropGame<Columns, Rows, Line>() is in expert/dropgame.h: naming a size
+// there builds the search of that size.
+
+// Searcher: searches positions of the game it is told, one at a time. Owns
+// its transposition table, its size in MiB fixed at construction (0 for
+// none; a size that cannot be had throws std::bad_alloc there, and nothing
+// later allocates more than a few tens of kB). The table is kept from one
+// search to the next, so that the moves of one game help each other;
+// clear() empties it, and so does a search of another game (another Game
+// object) than the last. A searcher holds no pointer to any state.
 //
 // search reads the state's grid through getField() and nothing else: the
 // state, its bookkeeping included, is left as it was. The caller keeps the
-// state alive and unchanged during the call. The game is told by the grid's
-// size; a cell must hold -1 (empty), 0 or 1 (a player's id), and in four in
-// a row the discs of a column must rest on each other. Anything else, a side
+// state alive and unchanged during the call. The grid must be the game's
+// size; a cell must hold -1 (empty), 0 or 1 (a player's id), and in a drop
+// game the discs of a column must rest on each other. Anything else, a side
 // to move other than 0 or 1, a board on which both players have a line, and
 // limits out of range are refused (Status::Refused, with the reason).
 // The numbers of discs are not checked: as in the library, either player
@@ -120,10 +164,16 @@ class Table;
 // one after clear().
 //
 // Threads: search runs on the caller's thread; one search at a time per
-// searcher. stop() may be called from any thread while it runs: the search
-// then returns the result of its last completed iteration within a few
-// milliseconds. A stop() before a search starts is forgotten, since each
-// search begins by clearing the request.
+// searcher. stop() may be called from any thread, at any time: it ends the
+// search that is running, or, when none is, the next one to start, which
+// then ends as soon as its first iteration is done (with a move, as any
+// stopped search). So a stop() sent just as another thread starts a search
+// is never lost, whichever comes first. Each search ends by clearing the
+// request, so one stop() ends one search at most; a stop() for a search that
+// has already returned stops the next one. A caller that wants a stop bound
+// to one call of search gives it Limits::stopWhen instead.
+// A stopped search returns the result of its last completed iteration within
+// a few milliseconds.
 class Searcher {
 public:
     static constexpr std::size_t kDefaultTableMiB = 64;
@@ -133,16 +183,14 @@ public:
     Searcher(const Searcher&) = delete;
     Searcher& operator=(const Searcher&) = delete;
 
-    Result search(GameState& state, int sideToMove, const Limits& limits);
+    Result search(const Game& game, GameState& state, int sideToMove, const Limits& limits);
     void stop() { stopRequested.store(true, std::memory_order_relaxed); }
     void clear();
 
 private:
-    enum class Game { None, Drop, Cross };
-
     std::unique_ptr<Table> table;
     std::atomic<bool> stopRequested;
-    Game lastGame;
+    const Game* lastGame;
 };
 
 }  // namespace twoply::expert

@@ -38,6 +38,7 @@ GameDescription fourInARow() {
         {SearchKind::Minimax, 9, 1.6},    {SearchKind::Minimax, 10, 11},
         {SearchKind::Minimax, 11, 75},
     };
+    game.expert = &expert::dropGame<7, 12, 4>();
     return game;
 }
 
@@ -55,6 +56,7 @@ GameDescription ticTacToe() {
     game.alphaBetaDepth = 9;
     game.minimaxDepth = 9;
     game.openings = builtinTicTacToeOpenings;
+    game.expert = &expert::crossGame();
     return game;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/dropgame.h"
 #include "games/dropscore.h"
 #include "games/sizeddropgame.h"
 #include "model/gamestate.h"
@@ -94,6 +95,10 @@ struct GameDescription {
     // take less than its time, brains past its last entry more. None for a
     // game that every brain size searches to its end at once.
     std::vector<FirstMoveTime> firstMoveTimes;
+    // The game as the expert search plays it (expert/expert.h): naming
+    // expert::dropGame<Columns, Rows, Line>() builds its search for that
+    // board. Null for a game the expert does not play.
+    const expert::Game* expert = nullptr;
 
     std::unique_ptr<GameState> newState() const { return std::unique_ptr<GameState>(makeState()); }
     // "column" or "cell": what one move number names.
@@ -126,13 +131,15 @@ void setBoard(GameDescription& game) {
 }
 
 // Sets the board and the rules of a drop game of any size (games/
-// sizeddropgame.h): columns of Rows cells, won by Line discs in a line. A
+// sizeddropgame.h): columns of Rows cells, won by Line discs in a line, and
+// the expert search of that board (expert/dropgame.h). A
 // new game of the family is its description, with this call.
 template <int Columns, int Rows, int Line>
 void setDropBoard(GameDescription& game) {
     setBoard<MoveShape::Column, Columns, Rows, Line>(game);
     game.lineScore = drop::windowScore(Line, Line);
     game.makeState = []() -> GameState* { return new SizedDropGame<Columns, Rows, Line>(); };
+    game.expert = &expert::dropGame<Columns, Rows, Line>();
 }
 
 // The description of a kind. Every kind has one: the switch behind it names

@@ -39,22 +39,27 @@ expert::Limits shareOf(const expert::Limits& limits, int moves) {
     return share;
 }
 
-expert::Result searched(expert::Searcher& searcher, GameState& state, int mover,
-                        const expert::Limits& limits) {
-    expert::Result result = searcher.search(state, mover, limits);
+expert::Result searched(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                        int mover, const expert::Limits& limits) {
+    if (game.expert == nullptr) {
+        throw ExpertRefusal(std::string("the expert search does not play ") + game.title);
+    }
+    expert::Result result = searcher.search(*game.expert, state, mover, limits);
     if (result.status != expert::Status::Searched) {
-        throw ExpertRefusal(result.status == expert::Status::GameOver
-                                ? std::string("the game is over")
-                                : result.refusal);
+        throw ExpertRefusal(
+            "the expert search cannot play this position: " +
+                (result.status == expert::Status::GameOver ? std::string("the game is over")
+                                                           : result.refusal),
+            result.refusal);
     }
     return result;
 }
 
 }  // namespace
 
-ComputerMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
-                        const expert::Limits& limits) {
-    const expert::Result result = searched(searcher, state, mover, limits);
+ComputerMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                        int mover, const expert::Limits& limits) {
+    const expert::Result result = searched(game, searcher, state, mover, limits);
     ComputerMove move;
     move.move = result.move;
     move.score = result.score;
@@ -95,7 +100,7 @@ RootAnalysis analyzeByExpert(GameKind kind, expert::Searcher& searcher, GameStat
             entry.proven = true;
         } else {
             // The expert reads the grid alone, not what outcomeOf recorded.
-            const expert::Result reply = searched(searcher, *child, opponentOf(mover), share);
+            const expert::Result reply = searched(game, searcher, *child, opponentOf(mover), share);
             entry.score = scoreFromParent(reply.score);
             entry.proven = reply.proven;
         }

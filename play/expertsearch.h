@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "expert/expert.h"
 #include "model/gamestate.h"
@@ -23,28 +24,31 @@ namespace twoply {
 // judgement. A proven score is the position's value under best play.
 //
 // The searcher is the caller's, lent for the call; its table is kept from
-// one call to the next, so that the moves of one game help each other.
+// one call to the next, so that the moves of one game help each other. The
+// game is the caller's to tell: its description's expert game, for a state
+// of that game.
 
 // The time a move the expert takes where none is given.
 inline constexpr double kExpertDefaultSeconds = 1;
 
-// What the expert's calls throw for a position it cannot play: what() says
-// so, and reason why (the expert's refusal, or that the game is over).
+// What the expert's calls throw for a game or a position it cannot play:
+// what() says so, and refusal is the expert's own words (expert::Result's
+// refusal; empty for a game it has no search for or one that is over).
 struct ExpertRefusal : std::logic_error {
-    explicit ExpertRefusal(const std::string& why)
-        : std::logic_error("the expert search cannot play this position: " + why), reason(why) {}
-    std::string reason;
+    explicit ExpertRefusal(const std::string& message, std::string refusal = std::string())
+        : std::logic_error(message), refusal(std::move(refusal)) {}
+    std::string refusal;
 };
 
-// The expert's move for `mover` in `state` within `limits`: its score from
-// the mover's side, the deepest iteration that completed, whether the score
-// is proven, the line it expects, the nodes and the time the search took.
-// The state must be open (no line, a move left), as for the exact searches;
-// it is only read. Throws ExpertRefusal when the expert refuses the
-// position: a game it does not play (four in a row on the classic board);
-// a state reached by play of its own games it never refuses.
-ComputerMove expertMove(expert::Searcher& searcher, GameState& state, int mover,
-                        const expert::Limits& limits);
+// The expert's move for `mover` in `state`, a state of `game`, within
+// `limits`: its score from the mover's side, the deepest iteration that
+// completed, whether the score is proven, the line it expects, the nodes and
+// the time the search took. The state must be open (no line, a move left),
+// as for the exact searches; it is only read. Throws ExpertRefusal when the
+// game has no expert game or the expert refuses the position, which a state
+// of the game reached by play never is.
+ComputerMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                        int mover, const expert::Limits& limits);
 
 // Every legal move of `mover` in `state` scored by the expert, and the move
 // it plays, within `limits` in all:

@@ -28,7 +28,7 @@ Mover timedMover(SearchKind search, TimeBudget budget, SecondsClock clock) {
 }
 
 // The one place a mover calls the expert.
-Mover expertMover(const MoverSetting& setting) {
+Mover expertMover(const GameDescription& game, const MoverSetting& setting) {
     expert::Limits limits;
     limits.seconds = setting.seconds;
     limits.nodes = setting.nodes;
@@ -36,16 +36,16 @@ Mover expertMover(const MoverSetting& setting) {
     limits.stopWhen = setting.stopWhen;
     const std::shared_ptr<expert::Searcher> searcher =
         setting.searcher ? setting.searcher : std::make_shared<expert::Searcher>(setting.tableMiB);
-    return [limits, searcher](GameState& state, int mover) {
-        return expertMove(*searcher, state, mover, limits);
+    return [&game, limits, searcher](GameState& state, int mover) {
+        return expertMove(game, *searcher, state, mover, limits);
     };
 }
 
 }  // namespace
 
-Mover makeMover(const GameDescription& /*game*/, const MoverSetting& setting) {
+Mover makeMover(const GameDescription& game, const MoverSetting& setting) {
     if (!isExact(setting.search)) {
-        return expertMover(setting);
+        return expertMover(game, setting);
     }
     if (setting.seconds > 0) {
         return timedMover(setting.search, TimeBudget{setting.seconds, setting.depth},

@@ -52,7 +52,9 @@ using Mover = std::function<ComputerMove(GameState& state, int mover)>;
 
 // The mover of `setting` for a game of `game`. Throws std::invalid_argument
 // for an exact search at no time and a depth below 1, which has no move to
-// give. The description is lent for the call only.
+// give. The expert's mover keeps a reference to the description, which must
+// outlive it (descriptionOf's descriptions do); its moves throw
+// ExpertRefusal (play/expertsearch.h) for a game the expert does not play.
 Mover makeMover(const GameDescription& game, const MoverSetting& setting);
 
 // What a chosen move's score says beyond its number (play/analysis.h), read

@@ -327,17 +327,10 @@ namespace {
 // The expert's search of a described game: the one door through which the
 // suite asks the expert, so that how the game is handed to it is decided
 // here once.
-expert::Result expertResult(const GameDescription& /*game*/, GameState& state, int mover,
+expert::Result expertResult(const GameDescription& game, GameState& state, int mover,
                             const expert::Limits& limits) {
     expert::Searcher searcher(1);
-    return searcher.search(state, mover, limits);
-}
-
-// Whether the expert refused the board because it does not play a grid of
-// that size yet (and only that).
-bool expertBoardPending(const expert::Result& result) {
-    return result.status == expert::Status::Refused &&
-           result.refusal.find("is neither") != std::string::npos;
+    return searcher.search(*game.expert, state, mover, limits);
 }
 
 // The game after the record's moves, player 0 first.
@@ -385,7 +378,6 @@ Threat threatOf(const GameDescription& game) {
 TEST_P(EveryGame, SearchesAndTheExpertTakeTheWinAndTheBlock) {
     const Threat threat = threatOf(game());
     const std::vector<int>* positions[] = {&threat.winInOne, &threat.block};
-    bool pending = false;
     for (const std::vector<int>* moves : positions) {
         const Game position = gameAfter(game(), *moves);
         SCOPED_TRACE(shown(position));
@@ -401,15 +393,8 @@ TEST_P(EveryGame, SearchesAndTheExpertTakeTheWinAndTheBlock) {
         limits.depth = 2;
         const expert::Result result =
             expertResult(game(), position.state(), position.toMove(), limits);
-        if (expertBoardPending(result)) {
-            pending = true;
-            continue;
-        }
         ASSERT_EQ(result.status, expert::Status::Searched) << result.refusal;
         EXPECT_EQ(game().numberOf(result.move), threat.target);
-    }
-    if (pending) {
-        GTEST_SKIP() << "expert board pending";
     }
 }
 
@@ -506,9 +491,6 @@ TEST_P(EveryGame, TheExpertProvesWhatAnExhaustiveSearchFinds) {
         expert::Limits limits;
         limits.depth = kEmptyCells;
         const expert::Result result = expertResult(game(), position.state(), mover, limits);
-        if (expertBoardPending(result)) {
-            GTEST_SKIP() << "expert board pending";
-        }
         ASSERT_EQ(result.status, expert::Status::Searched) << result.refusal;
         ASSERT_TRUE(result.proven);
         const expert::Outcome outcome = expert::outcomeOf(result.score);

@@ -70,7 +70,7 @@ ComputerMove expertsMove(const Opening& opening, const MoverSetting& setting) {
     expert::Limits limits;
     limits.depth = setting.depth;
     limits.nodes = setting.nodes;
-    return expertMove(searcher, *state, moverAfter(opening), limits);
+    return expertMove(descriptionOf(opening.game), searcher, *state, moverAfter(opening), limits);
 }
 
 void expectSameMove(const ComputerMove& actual, const ComputerMove& expected) {
@@ -115,9 +115,6 @@ TEST(Mover, EverySettingPlaysWhatItsSearchPlays) {
         for (const auto& each : settings) {
             SCOPED_TRACE(std::string(game.word) + " after '" + opening.moves + "', " + each.what);
             const MoverSetting& setting = each.setting;
-            if (setting.search == SearchKind::Expert && opening.game == GameKind::Classic) {
-                continue;  // the expert plays the 7 by 12 four in a row and tic-tac-toe
-            }
             std::unique_ptr<GameState> state = stateAfter(opening);
             state->setEval(12345);
             const ComputerMove chosen = makeMover(game, setting)(*state, moverAfter(opening));

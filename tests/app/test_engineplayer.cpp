@@ -98,7 +98,9 @@ TEST(EngineCommand, SettingsAfterTheCommand) {
     }
     MatchPlayer player;
     std::string error;
-    ASSERT_TRUE(parseMatchPlayer("engine:" + kFake + " fixed", player, error)) << error;
+    ASSERT_TRUE(
+        parseMatchPlayer("engine:" + kFake + " fixed", twoply::GameKind::Four, player, error))
+        << error;
     EXPECT_EQ(player.name, "engine:" + kFake + " fixed");
 }
 

@@ -116,7 +116,7 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
         SCOPED_TRACE(c.text);
         MatchPlayer player;
         std::string error;
-        ASSERT_TRUE(parseMatchPlayer(c.text, player, error)) << error;
+        ASSERT_TRUE(parseMatchPlayer(c.text, GameKind::Four, player, error)) << error;
         EXPECT_EQ(player.name, c.name);
         ASSERT_TRUE(player.makeMover);
         if (c.depth > 0) {
@@ -163,7 +163,7 @@ TEST(MatchPlayers, RefusedPlayersNameTheirFault) {
         MatchPlayer player;
         player.name = "kept";
         std::string error;
-        EXPECT_FALSE(parseMatchPlayer(c.text, player, error));
+        EXPECT_FALSE(parseMatchPlayer(c.text, GameKind::Four, player, error));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(player.name, "kept");
     }

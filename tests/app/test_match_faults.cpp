@@ -453,7 +453,7 @@ TEST(MatchFaults, PlayerNamesAndTables) {
         SCOPED_TRACE(c.text);
         MatchPlayer player;
         std::string error;
-        ASSERT_TRUE(parseMatchPlayer(c.text, player, error)) << error;
+        ASSERT_TRUE(parseMatchPlayer(c.text, twoply::GameKind::Four, player, error)) << error;
         EXPECT_EQ(player.name, c.name);
         EXPECT_EQ(player.tableMiB, c.tableMiB);
     }
@@ -462,7 +462,7 @@ TEST(MatchFaults, PlayerNamesAndTables) {
         SCOPED_TRACE(refused);
         MatchPlayer player;
         std::string error;
-        EXPECT_FALSE(parseMatchPlayer(refused, player, error));
+        EXPECT_FALSE(parseMatchPlayer(refused, twoply::GameKind::Four, player, error));
         EXPECT_NE(error.find(",hash=MIB"), std::string::npos) << error;
     }
 

@@ -20,7 +20,7 @@
 namespace {
 
 using twoply::expert::CrossBoard;
-using twoply::expert::DropBoard;
+using DropBoard = twoply::expert::DropBoard<twoply::expert::FourGeometry>;
 
 const int kWalks = 200;
 const int kStepsPerWalk = 120;

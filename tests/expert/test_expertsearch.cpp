@@ -32,6 +32,9 @@ using twoply::expert::Searcher;
 const int X = 0;
 const int O = 1;
 
+const twoply::GameDescription& kFour = twoply::descriptionOf(GameKind::Four);
+const twoply::GameDescription& kCross = twoply::descriptionOf(GameKind::TicTacToe);
+
 // Enough nodes to prove every tic-tac-toe position and the short wins
 // below, and no clock, so that the runs are the same every time.
 Limits nodeLimit() {
@@ -172,7 +175,7 @@ TEST(ExpertAnalysis, AgreesWithTheExpertsMoveWhereBothAreProven) {
             const RootAnalysis analysis =
                 twoply::analyzeByExpert(GameKind::TicTacToe, analyser, *state, mover, nodeLimit());
             const twoply::ComputerMove move =
-                twoply::expertMove(player, *state, mover, nodeLimit());
+                twoply::expertMove(kCross, player, *state, mover, nodeLimit());
             ASSERT_TRUE(move.proven);
             EXPECT_EQ(analysis.value, move.score) << "mover " << mover;
         }
@@ -191,7 +194,7 @@ TEST(ExpertAnalysis, AFinishedGameHasNoMoves) {
         twoply::analyzeByExpert(GameKind::TicTacToe, searcher, *won, O, nodeLimit());
     EXPECT_TRUE(analysis.moves.empty());
     EXPECT_EQ(analysis.chosen, -1);
-    EXPECT_THROW(twoply::expertMove(searcher, *won, O, nodeLimit()), std::logic_error);
+    EXPECT_THROW(twoply::expertMove(kCross, searcher, *won, O, nodeLimit()), std::logic_error);
 }
 
 TEST(ExpertVerdict, ForcedLinesAndProvenDraws) {
@@ -225,10 +228,10 @@ TEST(ExpertMover, PlaysTheExpertsMove) {
     setting.search = SearchKind::Expert;
     setting.depth = limits.depth;
     setting.tableMiB = 1;
-    const twoply::Mover mover = twoply::makeMover(twoply::descriptionOf(GameKind::Four), setting);
+    const twoply::Mover mover = twoply::makeMover(kFour, setting);
     const twoply::ComputerMove choice = mover(*state, O);
     Searcher searcher(1);
-    const twoply::ComputerMove expected = twoply::expertMove(searcher, *state, O, limits);
+    const twoply::ComputerMove expected = twoply::expertMove(kFour, searcher, *state, O, limits);
     EXPECT_EQ(choice.move.getW(), expected.move.getW());
     EXPECT_EQ(choice.score, expected.score);
     EXPECT_EQ(choice.depth, 6);

@@ -89,7 +89,7 @@ void expectPreviewsChangeNothing(std::uint32_t seed, int maxMoves, int maxDepth)
 }  // namespace
 
 TEST(ExpertNegamax, DropLeavesFromAPreviewAreLeavesPlayed) {
-    expectPreviewsChangeNothing<twoply::expert::DropBoard>(3, 60, 7);
+    expectPreviewsChangeNothing<twoply::expert::DropBoard<twoply::expert::FourGeometry>>(3, 60, 7);
 }
 
 TEST(ExpertNegamax, CrossLeavesFromAPreviewAreLeavesPlayed) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/dropgame.h"
 #include "expert/expert.h"
 #include "games/crossgame.h"
 #include "games/dropgame.h"
@@ -25,6 +26,8 @@ using twoply::expert::Status;
 
 // An unlimited search, which runs until it proves the result.
 const Limits kToTheEnd{};
+
+const twoply::expert::Game& kFour = twoply::expert::dropGame<7, 12, 4>();
 
 // The searched move, played on a copy: the exhaustive value of what follows,
 // from the mover's side again, counted from the position before the move.
@@ -60,11 +63,12 @@ struct Outcomes {
 
 // The searcher proves the position's exact value and plays a move that keeps
 // it.
-void expectProvesExactly(Searcher& searcher, GameState* state, int mover, Outcomes& outcomes) {
+void expectProvesExactly(Searcher& searcher, const twoply::expert::Game& game, GameState* state,
+                         int mover, Outcomes& outcomes) {
     SCOPED_TRACE(picture(state) + (mover == 0 ? "X to move" : "O to move"));
     const int exact = exactValue(state, mover);
     (exact > 0 ? outcomes.won : exact < 0 ? outcomes.lost : outcomes.drawn) += 1;
-    const Result result = searcher.search(*state, mover, kToTheEnd);
+    const Result result = searcher.search(game, *state, mover, kToTheEnd);
     ASSERT_EQ(result.status, Status::Searched);
     EXPECT_TRUE(result.proven);
     EXPECT_EQ(result.score, exact) << scoreText(result.score, result.proven) << " found, "
@@ -84,7 +88,7 @@ TEST(ExpertProofs, FourInARowWithFewEmptyCells) {
     for (int empty = 1; empty <= 9; ++empty) {
         for (int sample = 0; sample < 8; ++sample) {
             GameState* state = randomOpenDropGame(random, empty);
-            expectProvesExactly(searcher, state, moverOf(state), outcomes);
+            expectProvesExactly(searcher, kFour, state, moverOf(state), outcomes);
             delete state;
             if (::testing::Test::HasFailure()) {
                 return;
@@ -106,7 +110,8 @@ TEST(ExpertProofs, EveryOpenTicTacToePosition) {
             ++open;
             delete state;
             state = makeCrossGame(rows);
-            expectProvesExactly(searcher, state, moverOf(state), outcomes);
+            expectProvesExactly(searcher, twoply::expert::crossGame(), state, moverOf(state),
+                                outcomes);
         }
         delete state;
         if (::testing::Test::HasFailure()) {
@@ -123,7 +128,7 @@ TEST(ExpertProofs, EveryOpenTicTacToePosition) {
 // every line of the opponent's play.
 Position byExpert(Player& player, GameState* state) {
     static Searcher searcher;
-    return searcher.search(*state, player.getID(), kToTheEnd).move;
+    return searcher.search(twoply::expert::crossGame(), *state, player.getID(), kToTheEnd).move;
 }
 
 TEST(ExpertProofs, NeverLosesTicTacToeAndWinsWhenItCan) {
@@ -157,10 +162,10 @@ TEST(ExpertProofs, TheTableNeverChangesAProvenResult) {
             GameState* state = randomOpenDropGame(random, empty);
             const int mover = moverOf(state);
             SCOPED_TRACE(picture(state));
-            crowded.search(*state, mover, shallow);
-            const Result withTable = crowded.search(*state, mover, kToTheEnd);
-            const Result again = crowded.search(*state, mover, kToTheEnd);
-            const Result without = bare.search(*state, mover, kToTheEnd);
+            crowded.search(kFour, *state, mover, shallow);
+            const Result withTable = crowded.search(kFour, *state, mover, kToTheEnd);
+            const Result again = crowded.search(kFour, *state, mover, kToTheEnd);
+            const Result without = bare.search(kFour, *state, mover, kToTheEnd);
             delete state;
             ASSERT_TRUE(without.proven);
             EXPECT_TRUE(withTable.proven);

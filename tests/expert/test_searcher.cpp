@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <new>
 #include <string>
 #include <thread>
 
+#include "expert/dropgame.h"
 #include "expert/expert.h"
 #include "games/crossgame.h"
 #include "games/dropgame.h"
@@ -28,6 +30,9 @@ using twoply::expert::Status;
 
 const int X = 0;
 const int O = 1;
+
+const twoply::expert::Game& kFour = twoply::expert::dropGame<7, 12, 4>();
+const twoply::expert::Game& kCross = twoply::expert::crossGame();
 
 Limits depthLimit(int depth) {
     Limits limits;
@@ -115,14 +120,16 @@ TEST(ExpertSearcher, TakesAWinAndBlocksAThreatAtEveryDepth) {
         const int deepest = c.drop ? 12 : 9;
         for (int depth = 1; depth <= deepest; ++depth) {
             searcher.clear();
-            const Result result = searcher.search(*state, c.mover, depthLimit(depth));
+            const Result result =
+                searcher.search(c.drop ? kFour : kCross, *state, c.mover, depthLimit(depth));
             ASSERT_EQ(result.status, Status::Searched);
             EXPECT_EQ(result.move.getW(), c.w) << "depth " << depth;
             EXPECT_EQ(result.move.getH(), c.h) << "depth " << depth;
         }
         for (const std::uint64_t nodes : {1, 2, 50}) {
             searcher.clear();
-            const Result result = searcher.search(*state, c.mover, nodeLimit(nodes));
+            const Result result =
+                searcher.search(c.drop ? kFour : kCross, *state, c.mover, nodeLimit(nodes));
             EXPECT_EQ(result.move.getW(), c.w) << nodes << " nodes";
             EXPECT_EQ(result.move.getH(), c.h) << nodes << " nodes";
         }
@@ -179,7 +186,7 @@ TEST(ExpertSearcher, RefusesWhatItCannotSearchAndReportsFinishedGames) {
     for (const Case& c : cases) {
         GameState* state = makeGame(c.drop, c.rows);
         SCOPED_TRACE(std::string(c.what) + "\n" + picture(state));
-        const Result result = searcher.search(*state, c.mover, c.limits);
+        const Result result = searcher.search(c.drop ? kFour : kCross, *state, c.mover, c.limits);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.score, c.score);
         if (c.status == Status::Refused) {
@@ -197,7 +204,7 @@ TEST(ExpertSearcher, RefusesWhatItCannotSearchAndReportsFinishedGames) {
 TEST(ExpertSearcher, AFullFourInARowBoardIsADraw) {
     GameState* state = makeDropGame(kFullBoardWithoutLine);
     Searcher searcher(1);
-    const Result result = searcher.search(*state, X, Limits{});
+    const Result result = searcher.search(kFour, *state, X, Limits{});
     EXPECT_EQ(result.status, Status::GameOver);
     EXPECT_EQ(result.score, 0);
     EXPECT_TRUE(result.proven);
@@ -223,7 +230,7 @@ TEST(ExpertSearcher, RefusesAGridOfAnotherSize) {
         SquareGrid grid;
     } other;
     Searcher searcher(1);
-    const Result result = searcher.search(other, X, Limits{});
+    const Result result = searcher.search(kFour, other, X, Limits{});
     EXPECT_EQ(result.status, Status::Refused);
     EXPECT_NE(result.refusal.find("4 by 4"), std::string::npos) << result.refusal;
 }
@@ -239,7 +246,7 @@ TEST(ExpertSearcher, LeavesTheStateAsItWas) {
         CountingState state(inner, &counts);
         const std::string before = describe(&state);
         Searcher searcher(1);
-        searcher.search(state, X, depthLimit(6));
+        searcher.search(kFour, state, X, depthLimit(6));
         EXPECT_EQ(describe(&state), before);
         EXPECT_EQ(counts.duplicates + counts.performMoves + counts.evaluates + counts.isFinals +
                       counts.allowedMoves + counts.allowedCounts,
@@ -257,8 +264,8 @@ TEST(ExpertSearcher, RepeatsItselfUnderANodeOrDepthLimit) {
     for (const Limits& limits : {nodeLimit(30000), depthLimit(9)}) {
         Searcher first;
         Searcher second;
-        const Result a = first.search(*state, X, limits);
-        const Result b = second.search(*state, X, limits);
+        const Result a = first.search(kFour, *state, X, limits);
+        const Result b = second.search(kFour, *state, X, limits);
         EXPECT_EQ(a.move.getW(), b.move.getW());
         EXPECT_EQ(a.score, b.score);
         EXPECT_EQ(a.depth, b.depth);
@@ -284,7 +291,7 @@ TEST(ExpertSearcher, ThePrincipalVariationIsPlayable) {
     for (int empty : {70, 50, 30}) {
         GameState* state = randomOpenDropGame(random, empty);
         int mover = moverOf(state);
-        const Result result = searcher.search(*state, mover, depthLimit(10));
+        const Result result = searcher.search(kFour, *state, mover, depthLimit(10));
         ASSERT_FALSE(result.line.empty());
         EXPECT_EQ(result.line.front().getW(), result.move.getW());
         for (const Position& move : result.line) {
@@ -298,13 +305,67 @@ TEST(ExpertSearcher, ThePrincipalVariationIsPlayable) {
     }
 }
 
+// Searches of four in a row pinned to what they found before the board's
+// geometry became a parameter of the search: the same move, score, depth and
+// line under a node limit, and the same proofs node for node. A change of
+// the search's tree shows here first. Positions are the columns played from
+// the empty board (1-based, X first).
+TEST(ExpertSearcher, SearchesOfFourInARowAreFixedNodeForNode) {
+    struct Case {
+        const char* moves;
+        Limits limits;
+        int column;  // 1-based
+        int score;
+        int depth;
+        std::uint64_t nodes;
+        const char* line;  // 1-based columns
+    };
+    const Limits kToTheEnd{};
+    const Case cases[] = {
+        {"4444442551244442", nodeLimit(200000), 5, -59, 12, 200000, "552225566665"},
+        {"34444443333463364441", nodeLimit(200000), 2, -11, 12, 200000, "233366666161"},
+        {"41426544264422241111", nodeLimit(200000), 6, 116, 12, 200000, "627255574112"},
+        {"2551555565526665222616", nodeLimit(200000), 3, 93, 11, 200000, "32664444114"},
+        {"434444444475533333343555", nodeLimit(200000), 4, -24, 12, 200000, "433553171122"},
+        {"4444442551244442222226722427427777777777111111111155333331", kToTheEnd, 6,
+         -(kWinScore - 20), 26, 2140, "6666666666633333"},
+        {"344444433334633644413334123423777766666666112222222211", kToTheEnd, 1, -(kWinScore - 20),
+         30, 172747, "1771771717775566"},
+        {"255155556552666522261653333333333566636636775222222277", kToTheEnd, 7, -(kWinScore - 20),
+         30, 3556, "7777777711111111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        DropGame state;
+        int mover = X;
+        for (const char* move = c.moves; *move != 0; ++move) {
+            Position column;
+            column.setW(*move - '1');
+            ASSERT_TRUE(state.performMove(mover, column));
+            mover = !mover;
+        }
+        Searcher searcher;
+        const Result result = searcher.search(kFour, state, mover, c.limits);
+        ASSERT_EQ(result.status, Status::Searched);
+        EXPECT_EQ(result.move.getW() + 1, c.column);
+        EXPECT_EQ(result.score, c.score);
+        EXPECT_EQ(result.depth, c.depth);
+        EXPECT_EQ(result.nodes, c.nodes);
+        std::string line;
+        for (const Position& move : result.line) {
+            line += static_cast<char>('1' + move.getW());
+        }
+        EXPECT_EQ(line, c.line);
+    }
+}
+
 // A time budget is kept, with a wide margin for a loaded machine.
 TEST(ExpertSearcher, KeepsToItsTime) {
     const double kBudget = 0.2;
     const double kMargin = 0.3;
     DropGame empty;
     Searcher searcher;
-    const Result result = searcher.search(empty, X, timeLimit(kBudget));
+    const Result result = searcher.search(kFour, empty, X, timeLimit(kBudget));
     EXPECT_EQ(result.status, Status::Searched);
     EXPECT_LT(result.seconds, kBudget + kMargin);
     EXPECT_GE(result.depth, 2);
@@ -319,7 +380,7 @@ TEST(ExpertSearcher, StopsWhenAskedFromAnotherThread) {
     DropGame empty;
     Searcher searcher;
     Result stopped;
-    std::thread thinking([&] { stopped = searcher.search(empty, X, Limits{}); });
+    std::thread thinking([&] { stopped = searcher.search(kFour, empty, X, Limits{}); });
     std::this_thread::sleep_for(kWait);
     searcher.stop();
     thinking.join();
@@ -329,11 +390,52 @@ TEST(ExpertSearcher, StopsWhenAskedFromAnotherThread) {
     EXPECT_LT(stopped.seconds, std::chrono::duration<double>(kWait).count() + kMargin);
 
     Searcher fresh;
-    const Result limited = fresh.search(empty, X, depthLimit(stopped.depth));
+    const Result limited = fresh.search(kFour, empty, X, depthLimit(stopped.depth));
     EXPECT_EQ(limited.move.getW(), stopped.move.getW());
     EXPECT_EQ(limited.score, stopped.score);
     EXPECT_EQ(limited.depth, stopped.depth);
     EXPECT_EQ(limited.line.size(), stopped.line.size());
+}
+
+// A stop() sent as another thread starts a search ends that search, whether
+// it lands just before the search begins or just after: many rounds of a
+// search without limits, which nothing else would end. A search that keeps
+// running past the patience is stopped again, and fails the test.
+TEST(ExpertSearcher, AStopSentAsASearchStartsEndsIt) {
+    const int kRounds = 100;
+    const auto kPatience = std::chrono::seconds(5);
+    const auto kRetry = std::chrono::milliseconds(100);
+    DropGame empty;
+    Searcher searcher(1);
+    for (int round = 0; round < kRounds; ++round) {
+        std::future<Result> searching = std::async(
+            std::launch::async, [&] { return searcher.search(kFour, empty, X, Limits{}); });
+        searcher.stop();
+        const bool ended = searching.wait_for(kPatience) == std::future_status::ready;
+        while (searching.wait_for(kRetry) != std::future_status::ready) {
+            searcher.stop();
+        }
+        const Result result = searching.get();
+        ASSERT_TRUE(ended) << "round " << round << ": the stop sent as the search started was lost";
+        EXPECT_EQ(result.status, Status::Searched);
+        EXPECT_FALSE(result.proven);
+    }
+}
+
+// With no search running, a stop() ends the next search as soon as its first
+// iteration is done, with a move; the search after that runs as asked.
+TEST(ExpertSearcher, AStopBetweenSearchesEndsTheNextOneOnly) {
+    const int kDepth = 8;
+    DropGame empty;
+    Searcher searcher(1);
+    searcher.stop();
+    const Result stopped = searcher.search(kFour, empty, X, Limits{});
+    EXPECT_EQ(stopped.status, Status::Searched);
+    EXPECT_GE(stopped.depth, 1);
+    EXPECT_LT(stopped.depth, kDepth);
+    EXPECT_EQ(stopped.move.getW(), 3);
+    const Result next = searcher.search(kFour, empty, X, depthLimit(kDepth));
+    EXPECT_EQ(next.depth, kDepth);
 }
 
 // A stop hook is asked beside the clock, never in the first iteration: one
@@ -349,7 +451,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
     const int kDepth = 14;
     const int kAskedBeforeStop = 20;
     Searcher plain;
-    const Result unhooked = plain.search(*state, X, depthLimit(kDepth));
+    const Result unhooked = plain.search(kFour, *state, X, depthLimit(kDepth));
 
     struct Case {
         const char* name;
@@ -361,7 +463,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
         Limits limits = depthLimit(kDepth);
         limits.stopWhen = [&] { return ++asked >= c.stopFrom && c.stopFrom > 0; };
         Searcher searcher;
-        const Result hooked = searcher.search(*state, X, limits);
+        const Result hooked = searcher.search(kFour, *state, X, limits);
         EXPECT_EQ(hooked.status, Status::Searched);
         EXPECT_GT(asked, 0);
         if (c.stopFrom == 0) {
@@ -377,7 +479,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
             EXPECT_LT(hooked.depth, kDepth);
         }
         Searcher fresh;
-        const Result limited = fresh.search(*state, X, depthLimit(hooked.depth));
+        const Result limited = fresh.search(kFour, *state, X, depthLimit(hooked.depth));
         EXPECT_EQ(hooked.move.getW(), limited.move.getW());
         EXPECT_EQ(hooked.score, limited.score);
         EXPECT_EQ(hooked.line.size(), limited.line.size());
@@ -412,7 +514,7 @@ TEST(ExpertSearcher, TableSizesAtTheEdges) {
     EXPECT_THROW(Searcher(static_cast<std::size_t>(-1)), std::bad_alloc);
     DropGame empty;
     Searcher bare(0);
-    const Result result = bare.search(empty, X, depthLimit(6));
+    const Result result = bare.search(kFour, empty, X, depthLimit(6));
     EXPECT_EQ(result.status, Status::Searched);
     EXPECT_EQ(result.move.getW(), 3);
 }

@@ -22,6 +22,7 @@
 #include "expert/expert.h"
 #include "games/dropscan.h"
 #include "model/gamestate.h"
+#include "play/description.h"
 #include "support/searchset.h"
 
 namespace {
@@ -70,7 +71,10 @@ void timeExpertSearch(twoply::expert::Searcher& searcher, const ExpertSearch& mi
     for (int round = 0; round < rounds; ++round) {
         searcher.clear();
         const Clock::time_point start = Clock::now();
-        nodes = searcher.search(*state, moverAfter(middle.moves), limits).nodes;
+        nodes = searcher
+                    .search(*twoply::descriptionOf(twoply::GameKind::Four).expert, *state,
+                            moverAfter(middle.moves), limits)
+                    .nodes;
         seconds.push_back(secondsSince(start));
     }
     delete state;
