@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/text.h"
-#include "play/expertsearch.h"
+#include "play/mover.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::string verdictWords(const twoply::GameDescription& game, long score, bool p
     const int plies = exact ? sides.depth : twoply::expert::pliesToEnd(static_cast<int>(score));
     const std::string wins =
         (exact || !proven ? " wins within " : " wins in ") + counted(plies, "move");
-    switch (exact ? twoply::verdictOf(game, score) : twoply::expertVerdictOf(score, proven)) {
+    switch (twoply::verdictOf(game, sides.search, score, proven)) {
         case twoply::Verdict::Win:
             return sides.mover + wins;
         case twoply::Verdict::Loss:

@@ -57,9 +57,12 @@ Mover makeMover(const GameDescription& game, const MoverSetting& setting) {
     return fixedDepthMover(setting.search, setting.depth, setting.clock);
 }
 
+Verdict verdictOf(const GameDescription& game, SearchKind search, long score, bool proven) {
+    return isExact(search) ? verdictOf(game, score) : expertVerdictOf(score, proven);
+}
+
 Verdict verdictOf(const GameDescription& game, const ComputerMove& move) {
-    return isExact(move.search) ? verdictOf(game, move.score)
-                                : expertVerdictOf(move.score, move.proven);
+    return verdictOf(game, move.search, move.score, move.proven);
 }
 
 }  // namespace twoply

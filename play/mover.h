@@ -57,9 +57,11 @@ using Mover = std::function<ComputerMove(GameState& state, int mover)>;
 // ExpertRefusal (play/expertsearch.h) for a game the expert does not play.
 Mover makeMover(const GameDescription& game, const MoverSetting& setting);
 
-// What a chosen move's score says beyond its number (play/analysis.h), read
-// by the search that chose it: an exact search's line within its depth, the
-// expert's forced or proven result.
+// What a score says beyond its number (play/analysis.h), read by the search
+// that gave it: an exact search's line within its depth (verdictOf), the
+// expert's forced or proven result (expertVerdictOf). A chosen move's, and
+// any other score of that search, such as an analysis's.
+Verdict verdictOf(const GameDescription& game, SearchKind search, long score, bool proven);
 Verdict verdictOf(const GameDescription& game, const ComputerMove& move);
 
 }  // namespace twoply
