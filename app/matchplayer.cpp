@@ -59,6 +59,7 @@ bool fixedDepth(const std::string& argument, const twoply::GameDescription&, Mat
     twoply::MoverSetting setting;
     setting.search = search;
     setting.depth = depth;
+    player.setting = setting;
     player.makeMover = searchingMover(setting);
     return true;
 }
@@ -74,6 +75,7 @@ bool timeBounded(const std::string& argument, const twoply::GameDescription&, Ma
     player.name = "time:" + twoply::shortestNumber(seconds);
     twoply::MoverSetting setting;
     setting.seconds = seconds;
+    player.setting = setting;
     player.makeMover = searchingMover(setting);
     return true;
 }
@@ -116,6 +118,7 @@ bool expertTimed(const std::string& argument, const twoply::GameDescription&, Ma
         player.name += kHash + std::to_string(mebibytes);
     }
     player.tableMiB = mebibytes;
+    player.setting = setting;
     player.makeMover = searchingMover(setting);
     return true;
 }

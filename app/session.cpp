@@ -7,6 +7,7 @@
 
 #include "app/board.h"
 #include "app/command.h"
+#include "app/computersetting.h"
 #include "app/matchcommand.h"
 #include "app/moves.h"
 #include "app/options.h"
@@ -675,15 +676,10 @@ const std::shared_ptr<twoply::expert::Searcher>& Session::searcherOf(int id) {
     return searchers[id];
 }
 
-// How player `id` searches: --search at its brain size, or with --time (the
-// expert always) within the time a move, the brain size a depth cap where
-// one was given. The expert's table is the player's, shared with its hints.
+// How player `id` searches (app/computersetting.h); the expert's table is
+// the player's, shared with its hints.
 twoply::MoverSetting Session::moverSetting(int id) {
-    twoply::MoverSetting setting;
-    setting.search = options.search;
-    setting.seconds = options.seconds;
-    const bool timed = expert() || options.seconds > 0;
-    setting.depth = !timed || options.brainCaps[id] ? options.brain[id] : 0;
+    twoply::MoverSetting setting = moverSettingOf(options, id);
     if (expert()) {
         setting.searcher = searcherOf(id);
     }
