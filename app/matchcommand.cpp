@@ -11,12 +11,14 @@
 #include <system_error>
 
 #include "app/matchfiles.h"
+#include "app/matchreport.h"
 #include "app/text.h"
 #include "app/usage.h"
+#include "match/openingsfile.h"
+#include "match/recordsfile.h"
+#include "match/results.h"
+#include "match/runner.h"
 #include "play/openings.h"
-#include "play/records.h"
-#include "play/results.h"
-#include "play/runner.h"
 
 using twoply::GameKind;
 
@@ -144,7 +146,7 @@ std::string readGameAndPlayers(const std::vector<std::string>& words, MatchOptio
 std::string readShard(const std::string& text, MatchOptions& options) {
     std::string error;
     if (!twoply::parseShard(text, options.shard, error)) {
-        return error;
+        return "--shard: " + error;
     }
     const int pairs = (options.games + 1) / 2;
     if (options.shard.count > pairs) {
@@ -194,7 +196,7 @@ Refusal completed(const Given& given, MatchOptions& options) {
     if (given.sprt) {
         twoply::SprtSettings sprt;
         if (!twoply::parseSprt(*given.sprt, sprt, error)) {
-            return {error};
+            return {"--sprt: " + error};
         }
         options.sprt = sprt;
     }
@@ -388,11 +390,11 @@ struct SprtReport {
 void printReport(const std::string& nameA, const std::string& nameB, const twoply::Tally& tally,
                  const std::optional<twoply::SprtSettings>& sprt, const SprtReport& test,
                  std::ostream& out) {
-    out << twoply::scoreLine(nameA, nameB, tally) << "\n" << twoply::eloLines(tally) << "\n";
+    out << scoreLine(nameA, nameB, tally) << "\n" << eloLines(tally) << "\n";
     if (!sprt) {
         return;
     }
-    out << twoply::sprtLine(*sprt, test.status) << "\n";
+    out << sprtLine(*sprt, test.status) << "\n";
     if (test.decided && test.pastDecision > 0) {
         out << fitted("The SPRT decided at the " + counted(test.read, "game") +
                       " above, in schedule order; " + counted(test.pastDecision, "game") +
@@ -618,7 +620,7 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     int stopSignal = 0;
     twoply::RunnerCallbacks callbacks;
     callbacks.progress = [&progress](const twoply::MatchProgress& done) {
-        progress.draw(twoply::progressLine(done));
+        progress.draw(progressLine(done));
     };
     callbacks.finished = [&](const twoply::FinishedGame& game) {
         std::string fault;
@@ -702,7 +704,7 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     if (known > 0) {
         out << " (" << known << " from an earlier run)";
     }
-    out << " in " << twoply::durationText(run.seconds) << " on " << options.concurrency
+    out << " in " << durationText(run.seconds) << " on " << options.concurrency
         << (options.concurrency == 1 ? " thread" : " threads")
         << (run.stoppedBySprt ? ", stopped by the SPRT" : "");
     if (run.stopped) {

@@ -6,7 +6,7 @@
 #include "app/engineplayer.h"
 #include "app/options.h"
 #include "expert/expert.h"
-#include "play/matchstats.h"
+#include "match/matchstats.h"
 #include "play/mover.h"
 #include "play/search.h"
 

@@ -9,12 +9,13 @@
 #include <map>
 #include <memory>
 
+#include "app/matchreport.h"
 #include "app/text.h"
 #include "app/usage.h"
 
 #include "expert/expert.h"
+#include "match/runner.h"
 #include "play/expertsearch.h"
-#include "play/runner.h"
 
 #ifndef TWOPLY_VERSION
 #error "TWOPLY_VERSION must be defined by the build"
@@ -211,9 +212,8 @@ std::string longSearchWarning(const Options& options) {
     }
     return "twoply: note: at brain " + std::to_string(brain) + " a computer's first move of " +
            twoply::descriptionOf(options.game).title + " takes " +
-           (measured->depth == brain ? "about " : "more than ") +
-           twoply::durationText(measured->seconds) + " with " +
-           twoply::searchTitle(options.search) +
+           (measured->depth == brain ? "about " : "more than ") + durationText(measured->seconds) +
+           " with " + twoply::searchTitle(options.search) +
            ", later moves often longer; --time SECONDS bounds each move";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "expert/expert.h"
+#include "match/openingsfile.h"
 #include "play/description.h"
 #include "play/game.h"
 #include "play/levels.h"

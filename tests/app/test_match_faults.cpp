@@ -18,7 +18,7 @@
 #include "app/interrupts.h"
 #include "app/matchcommand.h"
 #include "app/text.h"
-#include "play/results.h"
+#include "match/results.h"
 #include "program.h"
 #include "terminal.h"
 
@@ -342,8 +342,8 @@ TEST(MatchFaults, OutputFilesAreCheckedFirst) {
              "another --json file"},
         {{"--json", stranger.path},
          stranger.path +
-             ": line 1, column 1: not a JSON value; the match would overwrite it: remove it or "
-             "name another --json file"},
+             ": line 1, column 1: syntax error while parsing value - invalid literal; last "
+             "read: 'm'; the match would overwrite it: remove it or name another --json file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

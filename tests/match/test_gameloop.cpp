@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match/schedule.h"
 #include "play/gameloop.h"
 #include "play/openings.h"
 #include "play/record.h"
