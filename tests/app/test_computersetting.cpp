@@ -83,9 +83,9 @@ TEST(ComputerSetting, ABrainSizeBesideTheTimeCapsTheMover) {
     Options options;
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_TRUE(parseOptions({"--first", "computer", "--time", "100", "--brain2", "3"}, options,
-                             out, err)
-                    .run)
+    ASSERT_TRUE(
+        parseOptions({"--first", "computer", "--time", "100", "--brain2", "3"}, options, out, err)
+            .run)
         << err.str();
     EXPECT_EQ(moverSettingOf(options, 0).depth, 0);
     EXPECT_EQ(moverSettingOf(options, 1).depth, 3);
