@@ -160,10 +160,20 @@ std::string record(PageGame& match) {
     return match.getRecord();
 }
 
-// `stopAsked`, a JavaScript function or undefined, asked where the search
-// reads its clock.
-int expertMove(PageGame& match, double seconds, emscripten::val stopAsked) {
-    return match.getExpertMove(seconds, stopHook(stopAsked));
+// The page's settings of a computer as its one setting (play/mover.h):
+// `search` a word of searches() (any other word is alpha-beta); a time
+// (seconds > 0) bounds an exact search's move, and then the depth (the brain
+// size) plays no part; the expert always has a time. `stopAsked`, a
+// JavaScript function or undefined, is asked where the expert reads its
+// clock.
+int move(PageGame& match, const std::string& search, int depth, double seconds,
+         emscripten::val stopAsked) {
+    twoply::MoverSetting setting;
+    twoply::searchOfWord(search, setting.search);
+    setting.seconds = seconds;
+    setting.depth = twoply::isExact(setting.search) && seconds <= 0 ? depth : 0;
+    setting.stopWhen = stopHook(stopAsked);
+    return match.move(setting);
 }
 
 // The ladder, weakest first: [{name, search, brain, text}], search as its
@@ -233,8 +243,7 @@ EMSCRIPTEN_BINDINGS(twoply) {
         .function("scores", &scores)
         .function("timedScores", &timedScores)
         .function("expertScores", &expertScores)
-        .function("timedMove", &PageGame::getTimedMove)
-        .function("expertMove", &expertMove);
+        .function("move", &move);
     emscripten::function("games", &games);
     emscripten::function("levels", &levels);
     emscripten::function("searches", &searches);

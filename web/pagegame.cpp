@@ -70,17 +70,28 @@ std::vector<int> PageGame::getWinningCells() const {
 }
 
 int PageGame::getComputerMove(int depth, bool minimax) {
-    if (game.outcome().isOver()) {
-        return kUnknownMove;
-    }
-    if (analysed && analysedRecord == game.record() && analysedDepth == depth &&
-        analysedSearch == searchOf(minimax)) {
-        return analysedMove;
-    }
     twoply::MoverSetting setting;
     setting.search = searchOf(minimax);
     setting.depth = depth;
-    return played(setting);
+    return move(setting);
+}
+
+int PageGame::move(twoply::MoverSetting setting) {
+    if (game.outcome().isOver()) {
+        return kUnknownMove;
+    }
+    const bool oneSearch = twoply::isExact(setting.search) && setting.seconds <= 0;
+    if (oneSearch && analysed && analysedRecord == game.record() &&
+        analysedDepth == setting.depth && analysedSearch == setting.search) {
+        return analysedMove;
+    }
+    if (!twoply::isExact(setting.search)) {
+        setting.searcher = expertSearcher();
+    }
+    // A stopped expert still plays its last completed depth's move.
+    const twoply::ComputerMove chosen =
+        twoply::makeMover(game.description(), setting)(game.state(), game.toMove());
+    return game.description().numberOf(chosen.move);
 }
 
 std::vector<long> PageGame::getAnalysis(int depth, bool minimax) {
@@ -100,17 +111,6 @@ std::vector<long> PageGame::getAnalysis(int depth, bool minimax) {
     analysedSearch = searchOf(minimax);
     analysedMove = game.description().numberOf(analysis.choice);
     return scores;
-}
-
-int PageGame::getTimedMove(double seconds, int depthCap, bool minimax) {
-    if (game.outcome().isOver()) {
-        return kUnknownMove;
-    }
-    twoply::MoverSetting setting;
-    setting.search = searchOf(minimax);
-    setting.seconds = seconds;
-    setting.depth = depthCap;
-    return played(setting);
 }
 
 std::vector<long> PageGame::getTimedAnalysis(double seconds, bool minimax, int& depth) {
@@ -142,25 +142,6 @@ const std::shared_ptr<twoply::expert::Searcher>& PageGame::expertSearcher() {
         expert = std::make_shared<twoply::expert::Searcher>(kExpertTableMiB);
     }
     return expert;
-}
-
-int PageGame::getExpertMove(double seconds, const std::function<bool()>& stopAsked) {
-    if (game.outcome().isOver()) {
-        return kUnknownMove;
-    }
-    twoply::MoverSetting setting;
-    setting.search = twoply::SearchKind::Expert;
-    setting.seconds = seconds;
-    setting.stopWhen = stopAsked;
-    setting.searcher = expertSearcher();
-    // A stopped search still plays its last completed depth's move.
-    return played(setting);
-}
-
-int PageGame::played(const twoply::MoverSetting& setting) {
-    const twoply::ComputerMove chosen =
-        twoply::makeMover(game.description(), setting)(game.state(), game.toMove());
-    return game.description().numberOf(chosen.move);
 }
 
 Player& PageGame::sideToMove(int depth) {
