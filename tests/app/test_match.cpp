@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/matchcommand.h"
 #include "app/matchplayer.h"
 #include "app/text.h"
@@ -33,7 +35,7 @@ std::string joined(const std::vector<std::string>& args) {
 class ScratchFile {
 public:
     explicit ScratchFile(const std::string& name, const std::string& text = "")
-        : path(testing::TempDir() + "twoply_match_" + name) {
+        : path(testing::TempDir() + "twoply_match_" + std::to_string(getpid()) + "_" + name) {
         if (!text.empty()) {
             std::ofstream(path, std::ios::binary) << text;
         }
