@@ -8,7 +8,6 @@
 
 #include "model/gamestate.h"
 #include "model/position.h"
-#include "play/clock.h"
 #include "play/description.h"
 #include "play/matchstats.h"
 #include "play/mover.h"
