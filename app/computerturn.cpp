@@ -4,44 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "app/computersetting.h"
 #include "app/text.h"
-#include "play/clock.h"
 #include "play/expertsearch.h"
-#include "play/timedmove.h"
+#include "play/mover.h"
 
 namespace gamesession {
 
-// The expert's move, or with --time the time-bounded one, its depth shown
-// beside it; else one search at the player's brain size.
+// The move of the player's mover (moverSetting), the depth shown beside it
+// where the search chose it (the expert, --time).
 Ending Session::computerTurn(int mover) {
     const std::string ending = unfinished(kInterruptedWhy);
-    SearchResult result;
-    int depth = 0;
-    bool proven = false;
+    twoply::ComputerMove result;
     bool begun = false;
     {
         SearchScope scope(keyboard, out, activity, letter(mover) + " is thinking", interruptions,
                           ending);
         begun = scope.begun();
-        if (begun && expert()) {
-            const twoply::ExpertMove chosen = twoply::expertMove(
-                rules(), searcherOf(mover), game.state(), mover, expertLimits(mover));
-            result.move = chosen.move;
-            result.score = chosen.score;
-            result.seconds = chosen.seconds;
-            depth = chosen.depth;
-            proven = chosen.proven;
-        } else if (begun && options.seconds > 0) {
-            const twoply::TimeBudget budget{options.seconds,
-                                            options.brainCaps[mover] ? options.brain[mover] : 0};
-            const twoply::TimedMove timed = twoply::timedMove(game.state(), mover, options.search,
-                                                              budget, twoply::steadySeconds);
-            result.move = timed.move;
-            result.score = timed.score;
-            result.seconds = timed.seconds;
-            depth = timed.depth;
-        } else if (begun) {
-            result = searchMove(player(mover), game.state(), options.search);
+        if (begun) {
+            result = twoply::makeMover(rules(), moverSetting(mover))(game.state(), mover);
         }
     }
     if (!begun) {
@@ -56,31 +37,44 @@ Ending Session::computerTurn(int mover) {
     }
     if (!quiet) {
         // A move that ends the game says so; its score would only restate
-        // the result, and a horizon no longer means anything.
+        // the result, and a depth no longer means anything.
         const twoply::Outcome& outcome = game.outcome();
-        const std::string depthText = depth > 0 ? "depth " + std::to_string(depth) + ", " : "";
+        const bool depthChosen = expert() || options.seconds > 0;
+        const std::string depthText =
+            depthChosen && result.depth > 0 ? "depth " + std::to_string(result.depth) + ", " : "";
         const std::string timing = depthText + secondsText(result.seconds) + ")";
         if (outcome.kind == twoply::OutcomeKind::Win) {
             showMove(mover, number, " and wins (" + timing);
         } else if (outcome.isOver()) {
             showMove(mover, number, " and the game is drawn (" + timing);
         } else {
-            showMove(mover, number,
-                     " (" + scoreText(result.score, proven, mover, depth) + ", " + timing);
+            showMove(
+                mover, number,
+                " (" + scoreText(result.score, result.proven, mover, result.depth) + ", " + timing);
         }
         showBoard();
     }
     return Ending::Going;
 }
 
-twoply::expert::Searcher& Session::searcherOf(int id) {
+const std::shared_ptr<twoply::expert::Searcher>& Session::searcherOf(int id) {
     if (!searchers[id]) {
-        searchers[id] = std::make_unique<twoply::expert::Searcher>();
+        searchers[id] = std::make_shared<twoply::expert::Searcher>();
     }
-    return *searchers[id];
+    return searchers[id];
 }
 
-// The time a move, and the brain size as a depth cap where one was given.
+// How player `id` searches (app/computersetting.h); the expert's table is
+// the player's, shared with its hints.
+twoply::MoverSetting Session::moverSetting(int id) {
+    twoply::MoverSetting setting = moverSettingOf(options, id);
+    if (expert()) {
+        setting.searcher = searcherOf(id);
+    }
+    return setting;
+}
+
+// The expert's limits of one move (moverSetting).
 twoply::expert::Limits Session::expertLimits(int id) const {
     twoply::expert::Limits limits;
     limits.seconds = options.seconds;
@@ -93,14 +87,14 @@ twoply::expert::Limits Session::expertLimits(int id) const {
 // at the player's brain size.
 twoply::RootAnalysis Session::analysisOf(int mover) {
     if (expert()) {
-        return twoply::analyzeByExpert(options.game, searcherOf(mover), game.state(), mover,
+        return twoply::analyzeByExpert(options.game, *searcherOf(mover), game.state(), mover,
                                        expertLimits(mover));
     }
     return twoply::analyzeRoot(options.game, player(mover), game.state(), options.search);
 }
 
-ScoreSides Session::sidesOf(int mover, int horizon) {
-    return ScoreSides{letter(mover), letter(opponentOf(mover)), horizon, options.search};
+ScoreSides Session::sidesOf(int mover, int depth) {
+    return ScoreSides{letter(mover), letter(opponentOf(mover)), depth, options.search};
 }
 
 }  // namespace gamesession

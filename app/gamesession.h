@@ -17,6 +17,7 @@
 #include "expert/expert.h"
 #include "play/analysis.h"
 #include "play/game.h"
+#include "play/mover.h"
 
 // The parts of runTwoply (app/session.h) shared by its files, internal to
 // the front end: the Session a run plays, and what goes with its searches.
@@ -126,10 +127,11 @@ private:
     bool hint(int mover);
 
     bool expert() const { return options.search == twoply::SearchKind::Expert; }
-    twoply::expert::Searcher& searcherOf(int id);
+    const std::shared_ptr<twoply::expert::Searcher>& searcherOf(int id);
+    twoply::MoverSetting moverSetting(int id);
     twoply::expert::Limits expertLimits(int id) const;
     twoply::RootAnalysis analysisOf(int mover);
-    ScoreSides sidesOf(int mover, int horizon);
+    ScoreSides sidesOf(int mover, int depth);
 
     std::string tag(int id);
     std::string letter(int id);
@@ -156,7 +158,7 @@ private:
     // With the expert, each side's searcher, made at its first search and
     // kept for the whole run, so that its table serves every move and hint
     // of that side.
-    std::unique_ptr<twoply::expert::Searcher> searchers[kSlots];
+    std::shared_ptr<twoply::expert::Searcher> searchers[kSlots];
     twoply::Game game;
     int index = 0;                // the game of the match being played, from 0
     std::size_t startLength = 0;  // the moves of this game's start, which u keeps

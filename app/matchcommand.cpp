@@ -339,7 +339,7 @@ struct MoveTimes {
 void addMoves(const twoply::FinishedGame& game, const std::string& opening, MoveTimes times[2]) {
     const int idOfA = game.game.aFirst ? 0 : 1;
     int mover = static_cast<int>(opening.size() % 2);
-    for (const twoply::MoveChoice& choice : game.played.choices) {
+    for (const twoply::ComputerMove& choice : game.played.choices) {
         MoveTimes& player = times[mover == idOfA ? 0 : 1];
         player.moves += 1;
         player.seconds += choice.seconds;

@@ -68,9 +68,9 @@ std::string brainHelp() {
     for (GameKind kind : twoply::kGameKinds) {
         const twoply::GameDescription& game = twoply::descriptionOf(kind);
         defaults += std::string(defaults.empty() ? "" : "; ") +
-                    std::to_string(game.alphaBetaBrain) + " for " + game.word;
-        if (game.minimaxBrain != game.alphaBetaBrain) {
-            defaults += ", " + std::to_string(game.minimaxBrain) + " with minimax";
+                    std::to_string(game.alphaBetaDepth) + " for " + game.word;
+        if (game.minimaxDepth != game.alphaBetaDepth) {
+            defaults += ", " + std::to_string(game.minimaxDepth) + " with minimax";
         }
     }
     return "Moves both computers look ahead, 1 to " + std::to_string(kMaxBrain) +
@@ -136,8 +136,8 @@ std::string levelHelp() {
 void applyLevel(const twoply::Level& level, Options& options) {
     options.search = level.search;
     const int brain = twoply::isExact(level.search)
-                          ? level.brain
-                          : twoply::defaultBrain(options.game, level.search);
+                          ? level.depth
+                          : twoply::defaultDepth(options.game, level.search);
     options.brain[0] = brain;
     options.brain[1] = brain;
     options.seconds = level.seconds;
@@ -322,7 +322,7 @@ Options TerminalCommandLine::resolved() {
     parsed.search = searches.at(search);
     parsed.color = colors.at(color);
     const int shared =
-        brainOption->count() > 0 ? brain : twoply::defaultBrain(parsed.game, parsed.search);
+        brainOption->count() > 0 ? brain : twoply::defaultDepth(parsed.game, parsed.search);
     parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
     parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
     // The expert always has a time a move, its default unless given.

@@ -58,8 +58,8 @@ std::string longSearchWarning(const Options& options) {
     }
     const twoply::FirstMoveTime* measured = nullptr;
     for (const twoply::FirstMoveTime& entry : twoply::descriptionOf(options.game).firstMoveTimes) {
-        if (entry.search == options.search && entry.brain <= brain &&
-            (measured == nullptr || entry.brain > measured->brain)) {
+        if (entry.search == options.search && entry.depth <= brain &&
+            (measured == nullptr || entry.depth > measured->depth)) {
             measured = &entry;
         }
     }
@@ -68,7 +68,7 @@ std::string longSearchWarning(const Options& options) {
     }
     return "twoply: note: at brain " + std::to_string(brain) + " a computer's first move of " +
            twoply::descriptionOf(options.game).title + " takes " +
-           (measured->brain == brain ? "about " : "more than ") + durationText(measured->seconds) +
+           (measured->depth == brain ? "about " : "more than ") + durationText(measured->seconds) +
            " with " + twoply::searchTitle(options.search) +
            ", later moves often longer; --time SECONDS bounds each move";
 }

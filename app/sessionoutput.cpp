@@ -90,11 +90,11 @@ std::string Session::describe(int id) {
 
 // "score 13 for O", "score 2044 for O: O wins within 9 moves", "score
 // 999993 for O: O wins in 7 moves": a score is always the mover's, and says
-// so. An exact search's horizon is the depth a time-bounded move reached,
-// else the mover's brain size.
+// so. An exact search's line lies within the depth a time-bounded move
+// reached, else the mover's brain size.
 std::string Session::scoreText(long score, bool proven, int mover, int depth) {
-    const int horizon = depth > 0 ? depth : player(mover).getBrainsize();
-    const std::string words = verdictWords(rules(), score, proven, sidesOf(mover, horizon));
+    const int seen = depth > 0 ? depth : player(mover).getBrainsize();
+    const std::string words = verdictWords(rules(), score, proven, sidesOf(mover, seen));
     return "score " + std::to_string(score) + " for " + letter(mover) +
            (words.empty() ? "" : ": " + words);
 }

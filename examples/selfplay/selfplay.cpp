@@ -12,8 +12,8 @@
 #include "twoply/match/results.h"
 #include "twoply/match/schedule.h"
 #include "twoply/model/gamefield.h"
-#include "twoply/play/expertsearch.h"
 #include "twoply/play/game.h"
+#include "twoply/play/mover.h"
 #include "twoply/play/openings.h"
 #include "twoply/play/search.h"
 #include "twoply/search/player.h"
@@ -56,14 +56,15 @@ int main() {
     }
     twoply::Game game(twoply::GameKind::Four);
 
-    // 2. The expert's move for the first player, from a searcher of its own
-    //    with a small table; the state is only read.
+    // 2. The expert's move for the first player, from a mover with a small
+    //    table of its own; the state is only read.
     {
-        twoply::expert::Searcher searcher(1);
-        twoply::expert::Limits limits;
-        limits.depth = kExpertDepth;
-        const twoply::ExpertMove opening =
-            twoply::expertMove(game.description(), searcher, game.state(), game.toMove(), limits);
+        twoply::MoverSetting setting;
+        setting.search = twoply::SearchKind::Expert;
+        setting.depth = kExpertDepth;
+        setting.tableMiB = 1;
+        const twoply::ComputerMove opening =
+            twoply::makeMover(game.description(), setting)(game.state(), game.toMove());
         std::printf("expert, depth %d: column %d, score %ld\n\n", opening.depth,
                     game.description().numberOf(opening.move), opening.score);
     }
@@ -86,7 +87,7 @@ int main() {
     //    four, or no column left. A move is the column the search chose.
     while (!game.outcome().isOver()) {
         Player* player = engine.getPlayer(game.toMove());
-        const twoply::SearchChoice choice =
+        const twoply::ComputerMove choice =
             twoply::chooseMove(*player, game.state(), twoply::SearchKind::AlphaBeta);
         const int column = game.description().numberOf(choice.move);
         if (!game.play(column)) {

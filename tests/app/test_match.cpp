@@ -93,7 +93,8 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
         ASSERT_TRUE(player.makeMover);
         if (c.depth > 0) {
             twoply::Game game(GameKind::Four);
-            const twoply::MoveChoice choice = player.makeMover()(game.state(), 0);
+            const twoply::ComputerMove choice =
+                player.makeMover(game.description())(game.state(), 0);
             EXPECT_EQ(choice.depth, c.depth);
         }
     }

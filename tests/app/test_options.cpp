@@ -9,7 +9,7 @@
 
 namespace {
 
-using twoply::defaultBrain;
+using twoply::defaultDepth;
 using twoply::GameKind;
 using twoply::SearchKind;
 
@@ -21,7 +21,7 @@ std::string joined(const std::vector<std::string>& args) {
     return text;
 }
 
-const int kFourBrain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
+const int kFourBrain = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
 
 }  // namespace
 
@@ -65,7 +65,7 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
         {{"four", "--search", "minimax"},
          [](const Options& o) {
              EXPECT_EQ(o.search, SearchKind::Minimax);
-             EXPECT_EQ(o.brain[0], defaultBrain(GameKind::Four, SearchKind::Minimax));
+             EXPECT_EQ(o.brain[0], defaultDepth(GameKind::Four, SearchKind::Minimax));
              EXPECT_LT(o.brain[0], kFourBrain);
          }},
         {{"--brain2", "3", "--brain", "5"},

@@ -11,7 +11,7 @@
 
 namespace {
 
-using twoply::defaultBrain;
+using twoply::defaultDepth;
 using twoply::defaultLevel;
 using twoply::GameKind;
 using twoply::Level;
@@ -19,7 +19,7 @@ using twoply::levels;
 using twoply::levelText;
 using twoply::SearchKind;
 
-const int kFourBrain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
+const int kFourBrain = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
 
 }  // namespace
 
@@ -63,7 +63,7 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
 TEST(Strength, EachLevelSetsTheSearchAndBrain) {
     const std::vector<Level>& ladder = levels();
     ASSERT_GE(defaultLevel(), 1);
-    EXPECT_EQ(ladder[static_cast<std::size_t>(defaultLevel() - 1)].brain, kFourBrain);
+    EXPECT_EQ(ladder[static_cast<std::size_t>(defaultLevel() - 1)].depth, kFourBrain);
     for (std::size_t i = 0; i < ladder.size(); ++i) {
         SCOPED_TRACE(ladder[i].name);
         for (const char* game : {"four", "tictactoe"}) {
@@ -77,7 +77,7 @@ TEST(Strength, EachLevelSetsTheSearchAndBrain) {
             const bool exact = twoply::isExact(ladder[i].search);
             EXPECT_EQ(exact, ladder[i].seconds == 0);
             const int brain =
-                exact ? ladder[i].brain : defaultBrain(parsed.options.game, ladder[i].search);
+                exact ? ladder[i].depth : defaultDepth(parsed.options.game, ladder[i].search);
             EXPECT_EQ(options.brain[0], brain);
             EXPECT_EQ(options.brain[1], brain);
             EXPECT_FALSE(options.brainCaps[0] || options.brainCaps[1]);
