@@ -40,7 +40,7 @@ std::string strengthOf(const Options& options, int x, int o) {
     if (options.search != twoply::SearchKind::AlphaBeta) {
         text += option("--search", twoply::searchWord(options.search));
     }
-    const int standard = twoply::defaultBrain(options.game, options.search);
+    const int standard = twoply::defaultDepth(options.game, options.search);
     if (options.seconds <= 0) {
         return text + brainsOf(options.brain[x], options.brain[o], standard);
     }

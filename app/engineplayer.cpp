@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -172,7 +173,7 @@ public:
         }
     }
 
-    twoply::MoveChoice move(GameState& state, int mover);
+    twoply::ComputerMove move(GameState& state, int mover);
 
 private:
     [[noreturn]] void forfeit(const std::string& reason) {
@@ -301,7 +302,7 @@ std::string EngineGame::goLine() const {
     return "go wtime " + left + " btime " + left + " winc " + added + " binc " + added;
 }
 
-twoply::MoveChoice EngineGame::move(GameState& state, int mover) {
+twoply::ComputerMove EngineGame::move(GameState& state, int mover) {
     if (!process) {
         rules = &gameOf(state);
         startEngine();
@@ -311,7 +312,7 @@ twoply::MoveChoice EngineGame::move(GameState& state, int mover) {
     send(goLine());
     const double allowed = settings.clockSeconds > 0 ? clockLeft : settings.moveSeconds;
     const double deadline = waitStart + allowed + settings.marginSeconds;
-    twoply::MoveChoice choice;
+    twoply::ComputerMove choice;
     std::string answer;
     for (;;) {
         const std::vector<std::string> words = wordsOf(lineBefore(deadline, "bestmove"));
@@ -329,6 +330,8 @@ twoply::MoveChoice EngineGame::move(GameState& state, int mover) {
             const long value = std::strtol(words[i + 1].c_str(), nullptr, 10);
             if (words[i] == "depth") {
                 choice.depth = static_cast<int>(value);
+            } else if (words[i] == "nodes") {
+                choice.nodes = static_cast<std::uint64_t>(value);
             } else if (words[i] == "cp") {
                 choice.score = value;
             } else if (words[i] == "mate" && value != 0) {

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -11,12 +12,14 @@
 #include <system_error>
 
 #include "app/matchfiles.h"
+#include "app/matchreport.h"
 #include "app/text.h"
 #include "app/usage.h"
+#include "match/openingsfile.h"
+#include "match/recordsfile.h"
+#include "match/results.h"
+#include "match/runner.h"
 #include "play/openings.h"
-#include "play/records.h"
-#include "play/results.h"
-#include "play/runner.h"
 
 using twoply::GameKind;
 
@@ -100,17 +103,11 @@ struct Given {
 
 // Reads the whole of `text` as a decimal number from 0 to 2^64 - 1.
 bool readSeed(const std::string& text, std::uint64_t& seed) {
-    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    if (text.empty()) {
-        return false;
-    }
     std::uint64_t value = 0;
-    for (char c : text) {
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (c < '0' || c > '9' || value > (most - digit) / 10) {
-            return false;
-        }
-        value = value * 10 + digit;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    if (read.ec != std::errc() || read.ptr != end) {
+        return false;
     }
     seed = value;
     return true;
@@ -144,7 +141,7 @@ std::string readGameAndPlayers(const std::vector<std::string>& words, MatchOptio
 std::string readShard(const std::string& text, MatchOptions& options) {
     std::string error;
     if (!twoply::parseShard(text, options.shard, error)) {
-        return error;
+        return "--shard: " + error;
     }
     const int pairs = (options.games + 1) / 2;
     if (options.shard.count > pairs) {
@@ -194,7 +191,7 @@ Refusal completed(const Given& given, MatchOptions& options) {
     if (given.sprt) {
         twoply::SprtSettings sprt;
         if (!twoply::parseSprt(*given.sprt, sprt, error)) {
-            return {error};
+            return {"--sprt: " + error};
         }
         options.sprt = sprt;
     }
@@ -223,8 +220,9 @@ Refusal completed(const Given& given, MatchOptions& options) {
 OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOptions& options,
                                  std::ostream& out, std::ostream& err) {
     CLI::App app(kDescription, kProgram);
+    UsageTable usage;
     app.footer(footer());
-    app.formatter(std::make_shared<HelpFormatter>());
+    app.formatter(std::make_shared<HelpFormatter>(usage));
     // Words that no option takes are reported in the program's own words.
     app.allow_extras();
 
@@ -238,18 +236,18 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
                        twoply::descriptionOf(GameKind::Four).word +
                        " unless given) and the two players")
         ->type_name("");
-    CLI::Option* games = app.add_option("--games", parsed.games,
-                                        "Games in the whole match (default: every opening twice)")
-                             ->check(CLI::Range(1, kMostGames))
-                             ->type_name("N");
+    CLI::Option* games =
+        usage.takes(app.add_option("--games", parsed.games,
+                                   "Games in the whole match (default: every opening twice)"),
+                    wholeNumberIn(1, kMostGames));
     app.add_option("--openings", given.openings,
                    "builtin, or a file of openings, one record a line (such as 4453)")
         ->type_name("builtin|FILE")
         ->capture_default_str();
-    app.add_option("--concurrency", parsed.concurrency,
-                   "Games played at once, each on a thread of its own")
-        ->check(CLI::Range(1, kMostThreads))
-        ->type_name("N")
+    usage
+        .takes(app.add_option("--concurrency", parsed.concurrency,
+                              "Games played at once, each on a thread of its own"),
+               wholeNumberIn(1, kMostThreads))
         ->capture_default_str();
     CLI::Option* seed =
         app.add_option("--seed", seedText, "Shuffle the order of the openings by this number")
@@ -276,15 +274,15 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
                        "Add up the results FILEs of a match's parts (with --json and --sprt only)")
             ->type_name("FILE");
     for (CLI::Option* playing : {games, seed}) {
-        merge->excludes(playing);
+        usage.excludes(playing, merge);
     }
     for (const char* name : {"--openings", "--concurrency", "--records", "--resume"}) {
-        merge->excludes(app.get_option(name));
+        usage.excludes(app.get_option(name), merge);
     }
-    merge->excludes(shard);
+    usage.excludes(shard, merge);
 
     OptionsOutcome outcome;
-    const CommandLine line = parseCommandLine(app, args, out);
+    const CommandLine line = parseCommandLine(app, usage, args, out);
     if (line.ended == CommandLine::Ended::Answered) {
         return outcome;
     }
@@ -341,7 +339,7 @@ struct MoveTimes {
 void addMoves(const twoply::FinishedGame& game, const std::string& opening, MoveTimes times[2]) {
     const int idOfA = game.game.aFirst ? 0 : 1;
     int mover = static_cast<int>(opening.size() % 2);
-    for (const twoply::MoveChoice& choice : game.played.choices) {
+    for (const twoply::ComputerMove& choice : game.played.choices) {
         MoveTimes& player = times[mover == idOfA ? 0 : 1];
         player.moves += 1;
         player.seconds += choice.seconds;
@@ -388,11 +386,11 @@ struct SprtReport {
 void printReport(const std::string& nameA, const std::string& nameB, const twoply::Tally& tally,
                  const std::optional<twoply::SprtSettings>& sprt, const SprtReport& test,
                  std::ostream& out) {
-    out << twoply::scoreLine(nameA, nameB, tally) << "\n" << twoply::eloLines(tally) << "\n";
+    out << scoreLine(nameA, nameB, tally) << "\n" << eloLines(tally) << "\n";
     if (!sprt) {
         return;
     }
-    out << twoply::sprtLine(*sprt, test.status) << "\n";
+    out << sprtLine(*sprt, test.status) << "\n";
     if (test.decided && test.pastDecision > 0) {
         out << fitted("The SPRT decided at the " + counted(test.read, "game") +
                       " above, in schedule order; " + counted(test.pastDecision, "game") +
@@ -618,7 +616,7 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     int stopSignal = 0;
     twoply::RunnerCallbacks callbacks;
     callbacks.progress = [&progress](const twoply::MatchProgress& done) {
-        progress.draw(twoply::progressLine(done));
+        progress.draw(progressLine(done));
     };
     callbacks.finished = [&](const twoply::FinishedGame& game) {
         std::string fault;
@@ -702,7 +700,7 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     if (known > 0) {
         out << " (" << known << " from an earlier run)";
     }
-    out << " in " << twoply::durationText(run.seconds) << " on " << options.concurrency
+    out << " in " << durationText(run.seconds) << " on " << options.concurrency
         << (options.concurrency == 1 ? " thread" : " threads")
         << (run.stoppedBySprt ? ", stopped by the SPRT" : "");
     if (run.stopped) {

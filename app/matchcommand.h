@@ -9,9 +9,9 @@
 #include "app/matchplayer.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "match/matchstats.h"
+#include "match/schedule.h"
 #include "play/description.h"
-#include "play/matchstats.h"
-#include "play/schedule.h"
 
 // `twoply match`: two computer players against each other.
 //
@@ -21,12 +21,12 @@
 //   twoply match --merge FILE... [--json FILE] [--sprt SETTINGS]
 //
 // Each opening is played twice, A moving first in one game and B in the
-// other (play/schedule.h), on a pool of threads (play/runner.h); the report
+// other (match/schedule.h), on a pool of threads (match/runner.h); the report
 // is the one match tools for game engines print, from A's side
-// (play/matchstats.h). --json writes the results file of the run, and
+// (match/matchstats.h). --json writes the results file of the run, and
 // --merge adds up the results files of a match's shards into the report and
-// results file of the whole (play/results.h); --records writes one line a
-// game (play/records.h).
+// results file of the whole (match/results.h); --records writes one line a
+// game (match/recordsfile.h).
 
 // The first argument that runs the subcommand (runTwoply dispatches on it).
 const char* const kMatchCommand = "match";

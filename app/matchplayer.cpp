@@ -6,8 +6,8 @@
 #include "app/engineplayer.h"
 #include "app/options.h"
 #include "expert/expert.h"
-#include "play/clock.h"
-#include "play/matchstats.h"
+#include "match/matchstats.h"
+#include "play/mover.h"
 #include "play/search.h"
 
 using twoply::SearchKind;
@@ -17,8 +17,8 @@ namespace {
 // The largest table an expert player may ask for, in MiB.
 const std::size_t kMostTableMiB = 65536;
 
-// Reads the whole of `text` as a brain size in 1..kMaxBrain.
-bool readBrain(const std::string& text, int& brain) {
+// Reads the whole of `text` as a depth (a brain size) in 1..kMaxBrain.
+bool readDepth(const std::string& text, int& depth) {
     const std::size_t kMostDigits = 2;
     if (text.empty() || text.size() > kMostDigits) {
         return false;
@@ -30,8 +30,15 @@ bool readBrain(const std::string& text, int& brain) {
         }
         value = value * 10 + (c - '0');
     }
-    brain = value;
+    depth = value;
     return value >= 1 && value <= kMaxBrain;
+}
+
+// A player of our own searches: each game gets a mover of its own, so an
+// expert's table is the game's.
+twoply::MoverFactory searchingMover(const twoply::MoverSetting& setting) {
+    return
+        [setting](const twoply::GameDescription& game) { return twoply::makeMover(game, setting); };
 }
 
 // How one kind of player of the game is made from the text after its colon;
@@ -42,16 +49,18 @@ using PlayerMaker = bool (*)(const std::string& argument, const twoply::GameDesc
 template <SearchKind search>
 bool fixedDepth(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
                 std::string& error) {
-    int brain = 0;
-    if (!readBrain(argument, brain)) {
+    int depth = 0;
+    if (!readDepth(argument, depth)) {
         error = "the brain size must be a whole number from 1 to " + std::to_string(kMaxBrain);
         return false;
     }
-    player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(brain);
+    player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(depth);
     player.deterministic = true;
-    player.makeMover = [brain] {
-        return twoply::fixedDepthMover(search, brain, twoply::steadySeconds);
-    };
+    twoply::MoverSetting setting;
+    setting.search = search;
+    setting.depth = depth;
+    player.setting = setting;
+    player.makeMover = searchingMover(setting);
     return true;
 }
 
@@ -64,10 +73,10 @@ bool timeBounded(const std::string& argument, const twoply::GameDescription&, Ma
         return false;
     }
     player.name = "time:" + twoply::shortestNumber(seconds);
-    const twoply::TimeBudget budget{seconds, 0};
-    player.makeMover = [budget] {
-        return twoply::timedMover(SearchKind::AlphaBeta, budget, twoply::steadySeconds);
-    };
+    twoply::MoverSetting setting;
+    setting.seconds = seconds;
+    player.setting = setting;
+    player.makeMover = searchingMover(setting);
     return true;
 }
 
@@ -85,13 +94,14 @@ bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
 // Every game gets a searcher of its own, with a table of the size the
 // terminal's expert has unless hash= sets another: at --concurrency N that
 // is 2N tables at once (at 6 games, 768 MiB in all).
-bool expertTimed(const std::string& argument, const twoply::GameDescription& game,
-                 MatchPlayer& player, std::string& error) {
+bool expertTimed(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
+                 std::string& error) {
     const std::string kHash = ",hash=";
     const std::size_t comma = argument.find(',');
-    twoply::expert::Limits limits;
-    std::size_t mebibytes = twoply::expert::Searcher::kDefaultTableMiB;
-    if (!readMoveSeconds(argument.substr(0, comma), limits.seconds)) {
+    twoply::MoverSetting setting;
+    setting.search = SearchKind::Expert;
+    std::size_t& mebibytes = setting.tableMiB;
+    if (!readMoveSeconds(argument.substr(0, comma), setting.seconds)) {
         error = "the time must be a number of seconds above 0, at most " +
                 secondsArgument(kMostMoveSeconds);
         return false;
@@ -103,14 +113,13 @@ bool expertTimed(const std::string& argument, const twoply::GameDescription& gam
                 std::to_string(kMostTableMiB);
         return false;
     }
-    player.name = "expert:" + twoply::shortestNumber(limits.seconds);
+    player.name = "expert:" + twoply::shortestNumber(setting.seconds);
     if (mebibytes != twoply::expert::Searcher::kDefaultTableMiB) {
         player.name += kHash + std::to_string(mebibytes);
     }
     player.tableMiB = mebibytes;
-    player.makeMover = [&game, limits, mebibytes] {
-        return twoply::expertMover(game, limits, mebibytes);
-    };
+    player.setting = setting;
+    player.makeMover = searchingMover(setting);
     return true;
 }
 
@@ -122,7 +131,7 @@ bool outsideEngine(const std::string& argument, const twoply::GameDescription&, 
         return false;
     }
     player.name = "engine:" + argument;
-    player.makeMover = [settings] { return engineMover(settings); };
+    player.makeMover = [settings](const twoply::GameDescription&) { return engineMover(settings); };
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "play/gameloop.h"
+#include "play/mover.h"
 
 // The players of `twoply match`, written WORD:ARGUMENT on its command line:
 //
@@ -26,6 +28,9 @@ struct MatchPlayer {
     // "alphabeta:6", "time:0.5", "expert:1,hash=16".
     std::string name;
     twoply::MoverFactory makeMover;
+    // How it searches, the factory's setting (play/mover.h); none for an
+    // outside engine.
+    std::optional<twoply::MoverSetting> setting;
     // Whether its moves depend on the position alone (no clock): two games
     // between deterministic players from the same opening are the same game.
     bool deterministic = false;

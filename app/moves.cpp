@@ -1,6 +1,7 @@
 #include "app/moves.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "app/text.h"
 
@@ -64,11 +65,13 @@ Command parseInputLine(twoply::GameKind kind, const std::string& line) {
         return invalid("'" + printable(typed) + "' is not a move: type a " + game.moveNoun() +
                        " 1 to " + std::to_string(game.moveCount()) + ", u, h or q.");
     }
-    // Any count of digits is read without overflow: a number past the limit
-    // only needs to be known as too large.
-    const std::size_t nonZero = word.find_first_not_of('0');
-    const std::string significant = nonZero == std::string::npos ? "0" : word.substr(nonZero);
-    const int number = significant.size() > 2 ? game.moveCount() + 1 : std::stoi(significant);
+    // Any count of digits is read: a number past what an int holds only
+    // needs to be known as too large.
+    int number = 0;
+    if (std::from_chars(word.data(), word.data() + word.size(), number).ec ==
+        std::errc::result_out_of_range) {
+        number = game.moveCount() + 1;
+    }
     if (!game.isMoveNumber(number)) {
         return invalid("There is no " + std::string(game.moveNoun()) + " " + printable(typed) +
                        ": the " + game.moveNoun() + "s are 1 to " +

@@ -2,19 +2,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <memory>
 
+#include "app/matchreport.h"
 #include "app/text.h"
 #include "app/usage.h"
 
 #include "expert/expert.h"
+#include "match/runner.h"
 #include "play/expertsearch.h"
-#include "play/runner.h"
 
 #ifndef TWOPLY_VERSION
 #error "TWOPLY_VERSION must be defined by the build"
@@ -25,8 +23,6 @@ using twoply::SearchKind;
 
 namespace {
 
-// A first move that takes longer than this gets a note before the game.
-const double kLongSearchSeconds = 3;
 // The longest name a player may have: the board's lines stay within 80
 // columns with two of them, and a name is never cut.
 const std::size_t kMostNameLength = 24;
@@ -72,9 +68,9 @@ std::string brainHelp() {
     for (GameKind kind : twoply::kGameKinds) {
         const twoply::GameDescription& game = twoply::descriptionOf(kind);
         defaults += std::string(defaults.empty() ? "" : "; ") +
-                    std::to_string(game.alphaBetaBrain) + " for " + game.word;
-        if (game.minimaxBrain != game.alphaBetaBrain) {
-            defaults += ", " + std::to_string(game.minimaxBrain) + " with minimax";
+                    std::to_string(game.alphaBetaDepth) + " for " + game.word;
+        if (game.minimaxDepth != game.alphaBetaDepth) {
+            defaults += ", " + std::to_string(game.minimaxDepth) + " with minimax";
         }
     }
     return "Moves both computers look ahead, 1 to " + std::to_string(kMaxBrain) +
@@ -140,120 +136,11 @@ std::string levelHelp() {
 void applyLevel(const twoply::Level& level, Options& options) {
     options.search = level.search;
     const int brain = twoply::isExact(level.search)
-                          ? level.brain
-                          : twoply::defaultBrain(options.game, level.search);
+                          ? level.depth
+                          : twoply::defaultDepth(options.game, level.search);
     options.brain[0] = brain;
     options.brain[1] = brain;
     options.seconds = level.seconds;
-}
-
-}  // namespace
-
-std::string defaultName(const bool computer[2], int side) {
-    if (computer[side] == computer[1 - side]) {
-        return std::string(computer[side] ? "Computer " : "Player ") + std::to_string(side + 1);
-    }
-    return computer[side] ? "Computer" : "You";
-}
-
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
-}
-
-bool readMoveSeconds(const std::string& text, double& seconds) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() ||
-        !(value > 0 && value <= kMostMoveSeconds)) {
-        return false;
-    }
-    seconds = value;
-    return true;
-}
-
-std::string secondsArgument(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", seconds);
-    return text;
-}
-
-std::string longSearchWarning(const Options& options) {
-    if (options.seconds > 0) {
-        return "";
-    }
-    int brain = 0;
-    for (int side = 0; side < 2; ++side) {
-        if (options.computer[side] || options.analyze) {
-            brain = std::max(brain, options.brain[side]);
-        }
-    }
-    const twoply::FirstMoveTime* measured = nullptr;
-    for (const twoply::FirstMoveTime& entry : twoply::descriptionOf(options.game).firstMoveTimes) {
-        if (entry.search == options.search && entry.brain <= brain &&
-            (measured == nullptr || entry.brain > measured->brain)) {
-            measured = &entry;
-        }
-    }
-    if (measured == nullptr || measured->seconds <= kLongSearchSeconds) {
-        return "";
-    }
-    return "twoply: note: at brain " + std::to_string(brain) + " a computer's first move of " +
-           twoply::descriptionOf(options.game).title + " takes " +
-           (measured->brain == brain ? "about " : "more than ") +
-           twoply::durationText(measured->seconds) + " with " +
-           twoply::searchTitle(options.search) +
-           ", later moves often longer; --time SECONDS bounds each move";
-}
-
-std::string resumeArgument(const MatchResume& resume) {
-    return std::to_string(resume.game) + "," + (resume.afterMoves ? "1" : "0") + "," +
-           std::to_string(resume.wins[0]) + "," + std::to_string(resume.wins[1]) + "," +
-           std::to_string(resume.draws);
-}
-
-namespace {
-
-// Reads "GAME,AFTER,WINS1,WINS2,DRAWS" for a match of `games`: the games
-// before GAME are exactly those the score counts. False, and `resume`
-// untouched, otherwise.
-bool readResume(const std::string& text, int games, MatchResume& resume) {
-    std::vector<long> fields;
-    std::size_t start = 0;
-    while (fields.size() < 6) {
-        const std::size_t comma = text.find(',', start);
-        const std::string field = text.substr(start, comma - start);
-        if (field.empty() || field.size() > 9 ||
-            field.find_first_not_of("0123456789") != std::string::npos) {
-            return false;
-        }
-        fields.push_back(std::stol(field));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    if (fields.size() != 5 || fields[0] < 1 || fields[0] > games || fields[1] > 1 ||
-        fields[2] + fields[3] + fields[4] != fields[0] - 1) {
-        return false;
-    }
-    resume.game = static_cast<int>(fields[0]);
-    resume.afterMoves = fields[1] == 1;
-    resume.wins[0] = static_cast<int>(fields[2]);
-    resume.wins[1] = static_cast<int>(fields[3]);
-    resume.draws = static_cast<int>(fields[4]);
-    return true;
 }
 
 }  // namespace
@@ -262,19 +149,51 @@ const char* programVersion() {
     return TWOPLY_VERSION;
 }
 
-OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& options,
-                            std::ostream& out, std::ostream& err) {
-    CLI::App app("Play a game (" + twoply::gameWordsText() +
-                     ") in the terminal, against the computer,\n"
-                     "computer against computer, or human against human.",
-                 "twoply");
+namespace {
+
+// The program's description, help and version, and how CLI11 treats
+// arguments and repeats.
+void describeProgram(CLI::App& app, const UsageTable& usage) {
+    app.description("Play a game (" + twoply::gameWordsText() +
+                    ") in the terminal, against the computer,\n"
+                    "computer against computer, or human against human.");
+    app.name("twoply");
     app.footer(footer());
-    app.formatter(std::make_shared<HelpFormatter>());
+    app.formatter(std::make_shared<HelpFormatter>(usage));
     app.set_version_flag("--version", std::string("twoply ") + programVersion());
     // Words that no option takes are reported in the program's own words
-    // below; an option given twice takes its last value, as most tools do.
+    // (usage.h); an option given twice takes its last value, as most tools do.
     app.allow_extras();
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// The terminal's command line: its options declared on a CLI::App, the
+// values CLI11 reads into, and what they come to as Options. The app and
+// the usage table are lent and must outlive it.
+class TerminalCommandLine {
+public:
+    TerminalCommandLine(CLI::App& app, UsageTable& usage) : app(app), usage(usage) {}
+
+    // Every option, with its checks and help, in the help's order.
+    void declare();
+    // The values given, with every default filled in.
+    Options resolved();
+    // What the options given come to that no single option's check sees:
+    // reads --resume against --games into `resolved`, and refuses the
+    // expert on a game it does not play and a name too long. The problem to
+    // print, or "" when there is none.
+    std::string conflict(Options& resolved) const;
+
+private:
+    // The game and who plays each side.
+    void declarePlayers();
+    // The computers' search, brain sizes, time and level.
+    void declareStrength();
+    // Names, matches, the start, and how the game is shown.
+    void declarePlay();
+
+    CLI::App& app;
+    UsageTable& usage;
 
     const std::map<std::string, GameKind> games = gameWords();
     const std::map<std::string, bool> sides{{"human", false}, {"computer", true}};
@@ -291,21 +210,42 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     int brain = 0;
     int brain1 = 0;
     int brain2 = 0;
-    app.add_option("game", game, gameHelp())
-        ->check(CLI::IsMember(keysOf(games)))
+    std::string seconds;
+    std::string resume;
+    CLI::Option* firstOption = nullptr;
+    CLI::Option* secondOption = nullptr;
+    CLI::Option* brainOption = nullptr;
+    CLI::Option* brain1Option = nullptr;
+    CLI::Option* brain2Option = nullptr;
+    CLI::Option* timeOption = nullptr;
+    CLI::Option* resumeOption = nullptr;
+};
+
+void TerminalCommandLine::declare() {
+    declarePlayers();
+    declareStrength();
+    declarePlay();
+}
+
+void TerminalCommandLine::declarePlayers() {
+    usage.takes(app.add_option("game", game, gameHelp()), oneOf(keysOf(games)))
         ->capture_default_str();
-    CLI::Option* firstOption = app.add_option("--first", first, "Who plays first (default: human)")
-                                   ->check(CLI::IsMember(keysOf(sides)));
-    CLI::Option* secondOption =
+    firstOption = usage.takes(app.add_option("--first", first, "Who plays first (default: human)"),
+                              oneOf(keysOf(sides)));
+    secondOption = usage.takes(
         app.add_option("--second", second,
-                       "Who plays second (default: the computer, or human when --first is given)")
-            ->check(CLI::IsMember(keysOf(sides)));
-    const CLI::Range brains(1, kMaxBrain);
-    CLI::Option* brainOption = app.add_option("--brain", brain, brainHelp())->check(brains);
-    CLI::Option* brain1Option =
-        app.add_option("--brain1", brain1, "Brain size of the first player")->check(brains);
-    CLI::Option* brain2Option =
-        app.add_option("--brain2", brain2, "Brain size of the second player")->check(brains);
+                       "Who plays second (default: the computer, or human when --first is given)"),
+        oneOf(keysOf(sides)));
+}
+
+void TerminalCommandLine::declareStrength() {
+    brainOption =
+        usage.takes(app.add_option("--brain", brain, brainHelp()), wholeNumberIn(1, kMaxBrain));
+    brain1Option = usage.takes(app.add_option("--brain1", brain1, "Brain size of the first player"),
+                               wholeNumberIn(1, kMaxBrain));
+    brain2Option =
+        usage.takes(app.add_option("--brain2", brain2, "Brain size of the second player"),
+                    wholeNumberIn(1, kMaxBrain));
     CLI::Option* searchOption =
         app.add_option("--search", search,
                        "The computer's search: alphabeta and minimax look brain-size moves "
@@ -313,46 +253,44 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
                        "(default: " +
                            secondsArgument(twoply::kExpertDefaultSeconds) +
                            " s a move; with --brain, no deeper than it)")
-            ->check(CLI::IsMember(keysOf(searches)))
             ->capture_default_str();
-    std::string seconds;
-    CLI::Option* timeOption =
+    usage.takes(searchOption, oneOf(keysOf(searches)));
+    timeOption =
         app.add_option("--time", seconds,
                        "Seconds the computers may take for each move: they search one brain "
                        "size deeper while the time allows (with --brain, no deeper than it); "
-                       "the expert search takes them all")
-            ->type_name("SECONDS")
-            ->check(CLI::Validator(
-                [](std::string& text) {
-                    double value = 0;
-                    return readMoveSeconds(text, value)
-                               ? std::string()
-                               : "needs a number of seconds above 0, at most " +
-                                     secondsArgument(kMostMoveSeconds);
-                },
-                "a number of seconds above 0, at most " + secondsArgument(kMostMoveSeconds)));
+                       "the expert search takes them all");
+    usage.takes(timeOption,
+                Takes{"SECONDS",
+                      "a number of seconds above 0, at most " + secondsArgument(kMostMoveSeconds),
+                      [](std::string& text) {
+                          double value = 0;
+                          return readMoveSeconds(text, value);
+                      }});
     CLI::Option* levelOption =
-        app.add_option("--level", parsed.level, levelHelp())
-            ->type_name("N")
-            ->check(CLI::Range(1, static_cast<int>(twoply::levels().size())));
+        usage.takes(app.add_option("--level", parsed.level, levelHelp()),
+                    wholeNumberIn(1, static_cast<long>(twoply::levels().size())));
     for (CLI::Option* set : {brainOption, brain1Option, brain2Option, searchOption, timeOption}) {
-        levelOption->excludes(set);
+        usage.excludes(set, levelOption);
     }
+}
+
+void TerminalCommandLine::declarePlay() {
     app.add_option("--name1", parsed.name[0], "Name of the first player")->type_name("NAME");
     app.add_option("--name2", parsed.name[1], "Name of the second player")->type_name("NAME");
-    app.add_option("--games", parsed.games,
-                   "A match of N games; the starting side alternates and the score is kept. "
-                   "Between two computers the games start from built-in openings, each twice "
-                   "with the colours swapped")
-        ->check(CLI::Range(1, kMostGames))
+    usage
+        .takes(app.add_option("--games", parsed.games,
+                              "A match of N games; the starting side alternates and the score is "
+                              "kept. Between two computers the games start from built-in "
+                              "openings, each twice with the colours swapped"),
+               wholeNumberIn(1, kMostGames))
         ->capture_default_str();
     app.add_option("--moves", parsed.moves,
                    "Start the (first) game from the moves already played, a digit a move "
                    "(e.g. 4453; " +
                        moveNumbersText() + ")")
         ->type_name("MOVES");
-    std::string resume;
-    CLI::Option* resumeOption =
+    resumeOption =
         app.add_option("--resume", resume,
                        "Go on with a match where its continue: line left it: the game of the "
                        "--moves record (from 1), 1 if the match began with a --moves game "
@@ -361,10 +299,11 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     app.add_flag("--step", parsed.step,
                  "Show the --moves game from its first move, one move each time Enter is "
                  "pressed (b goes back, q stops), then play on");
-    app.add_option("--color", color,
-                   "Colours: auto (only on a terminal, and not when NO_COLOR is set),\n"
-                   "always or never")
-        ->check(CLI::IsMember(keysOf(colors)))
+    usage
+        .takes(app.add_option("--color", color,
+                              "Colours: auto (only on a terminal, and not when NO_COLOR is set),\n"
+                              "always or never"),
+               oneOf(keysOf(colors)))
         ->capture_default_str();
     app.add_flag("--quiet", parsed.quiet,
                  "Between two computers (and with --analyze), print only the result and the "
@@ -372,18 +311,9 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     app.add_flag("--analyze", parsed.analyze,
                  "Instead of playing, print the score of every move of the side to move\n"
                  "in the --moves position, and mark the move the computer plays");
+}
 
-    OptionsOutcome outcome;
-    const CommandLine line = parseCommandLine(app, args, out);
-    if (line.ended == CommandLine::Ended::Answered) {
-        return outcome;
-    }
-    if (line.ended == CommandLine::Ended::Refused) {
-        err << usageLine(line.problem);
-        outcome.exitCode = kUsageExit;
-        return outcome;
-    }
-
+Options TerminalCommandLine::resolved() {
     parsed.game = games.at(game);
     // Naming one side's role only leaves the other side human.
     const bool oneNamed = (firstOption->count() > 0) != (secondOption->count() > 0);
@@ -392,7 +322,7 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     parsed.search = searches.at(search);
     parsed.color = colors.at(color);
     const int shared =
-        brainOption->count() > 0 ? brain : twoply::defaultBrain(parsed.game, parsed.search);
+        brainOption->count() > 0 ? brain : twoply::defaultDepth(parsed.game, parsed.search);
     parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
     parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
     // The expert always has a time a move, its default unless given.
@@ -407,32 +337,67 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
     if (parsed.level > 0) {
         applyLevel(twoply::levels()[static_cast<std::size_t>(parsed.level - 1)], parsed);
     }
-    if (resumeOption->count() > 0 && !readResume(resume, parsed.games, parsed.resume)) {
-        err << usageLine("--resume " + printable(resume) +
-                         ": give the game (1 to --games), 0 or 1, then the two players' wins "
-                         "and the draws, which count the games before it");
-        outcome.exitCode = kUsageExit;
-        return outcome;
+    return parsed;
+}
+
+std::string TerminalCommandLine::conflict(Options& resolved) const {
+    if (resumeOption->count() > 0 && !readResume(resume, resolved.games, resolved.resume)) {
+        return "--resume " + printable(resume) +
+               ": give the game (1 to --games), 0 or 1, then the two players' wins and the "
+               "draws, which count the games before it";
     }
-    if (parsed.search == SearchKind::Expert &&
-        twoply::descriptionOf(parsed.game).expert == nullptr) {
-        err << usageLine(std::string("the expert search does not play ") +
-                         twoply::descriptionOf(parsed.game).title);
-        outcome.exitCode = kUsageExit;
-        return outcome;
+    if (resolved.search == SearchKind::Expert &&
+        twoply::descriptionOf(resolved.game).expert == nullptr) {
+        return std::string("the expert search does not play ") +
+               twoply::descriptionOf(resolved.game).title;
     }
     for (int side = 0; side < 2; ++side) {
-        if (parsed.name[side].size() > kMostNameLength) {
-            err << usageLine("--name" + std::to_string(side + 1) + ": a name has at most " +
-                             std::to_string(kMostNameLength) + " characters, not " +
-                             std::to_string(parsed.name[side].size()));
-            outcome.exitCode = kUsageExit;
-            return outcome;
+        if (resolved.name[side].size() > kMostNameLength) {
+            return "--name" + std::to_string(side + 1) + ": a name has at most " +
+                   std::to_string(kMostNameLength) + " characters, not " +
+                   std::to_string(resolved.name[side].size());
         }
-        parsed.name[side] = parsed.name[side].empty()
-                                ? defaultName(parsed.computer, side)
-                                : printable(parsed.name[side], kMostNameLength);
     }
+    return "";
+}
+
+// Each side's name, its default unless given; a given one cleaned
+// (printable()), so printing it sends no control bytes.
+void nameSides(Options& options) {
+    for (int side = 0; side < 2; ++side) {
+        options.name[side] = options.name[side].empty()
+                                 ? defaultName(options.computer, side)
+                                 : printable(options.name[side], kMostNameLength);
+    }
+}
+
+}  // namespace
+
+OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& options,
+                            std::ostream& out, std::ostream& err) {
+    CLI::App app;
+    UsageTable usage;
+    describeProgram(app, usage);
+    TerminalCommandLine commandLine(app, usage);
+    commandLine.declare();
+
+    OptionsOutcome outcome;
+    const CommandLine line = parseCommandLine(app, usage, args, out);
+    if (line.ended == CommandLine::Ended::Answered) {
+        return outcome;
+    }
+    std::string problem = line.problem;
+    Options parsed;
+    if (problem.empty()) {
+        parsed = commandLine.resolved();
+        problem = commandLine.conflict(parsed);
+    }
+    if (!problem.empty()) {
+        err << usageLine(problem);
+        outcome.exitCode = kUsageExit;
+        return outcome;
+    }
+    nameSides(parsed);
     options = parsed;
     outcome.run = true;
     return outcome;

@@ -48,6 +48,11 @@ struct MatchResume {
 // "4,1,2,1,0": game, afterMoves, the wins and the draws, as --resume takes it.
 std::string resumeArgument(const MatchResume& resume);
 
+// Reads "GAME,AFTER,WINS1,WINS2,DRAWS" (resumeArgument's form) for a match
+// of `games`: the games before GAME are exactly those the score counts.
+// False, and `resume` untouched, otherwise.
+bool readResume(const std::string& text, int games, MatchResume& resume);
+
 struct Options {
     twoply::GameKind game = twoply::GameKind::Four;
     // Index 0 is the first player (slot 0, who starts the first game),
@@ -102,9 +107,6 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
 // empty when none does, or when --time bounds every move. One line, without
 // its newline.
 std::string longSearchWarning(const Options& options);
-
-// The text on one line: line breaks become spaces, trailing spaces go.
-std::string oneLine(std::string text);
 
 // The version the build was configured with, e.g. "0.1.0".
 const char* programVersion();

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/text.h"
-#include "play/expertsearch.h"
+#include "play/mover.h"
 
 namespace {
 
@@ -77,25 +77,15 @@ void ActivityIndicator::show() {
     } while (!stopped.wait_for(lock, kIndicatorPeriod, [this] { return done; }));
 }
 
-SearchResult searchMove(Player& player, GameState& state, twoply::SearchKind search) {
-    const Clock::time_point start = Clock::now();
-    const twoply::SearchChoice choice = twoply::chooseMove(player, state, search);
-    SearchResult result;
-    result.seconds = secondsSince(start);
-    result.move = choice.move;
-    result.score = choice.score;
-    return result;
-}
-
 std::string verdictWords(const twoply::GameDescription& game, long score, bool proven,
                          const ScoreSides& sides) {
     const bool exact = twoply::isExact(sides.search);
-    // An exact search knows only that the line lies within its horizon; the
+    // An exact search knows only that the line lies within its depth; the
     // expert knows the line's length, and a proof makes it the shortest.
-    const int plies = exact ? sides.horizon : twoply::expert::pliesToEnd(static_cast<int>(score));
+    const int plies = exact ? sides.depth : twoply::expert::pliesToEnd(static_cast<int>(score));
     const std::string wins =
         (exact || !proven ? " wins within " : " wins in ") + counted(plies, "move");
-    switch (exact ? twoply::verdictOf(game, score) : twoply::expertVerdictOf(score, proven)) {
+    switch (twoply::verdictOf(game, sides.search, score, proven)) {
         case twoply::Verdict::Win:
             return sides.mover + wins;
         case twoply::Verdict::Loss:

@@ -14,8 +14,9 @@
 #include "play/search.h"
 #include "search/player.h"
 
-// Asking the library for a computer's move, timed, and the table of scores
-// that --analyze and the hint show.
+// What the terminal shows while a computer thinks and of what it found: the
+// activity line, a score's words, and the table of scores that --analyze and
+// the hint show. The move itself comes from its mover (play/mover.h).
 
 // How long a search runs before the activity indicator shows: a move that
 // comes sooner needs none.
@@ -52,17 +53,6 @@ private:
     std::thread worker;
 };
 
-struct SearchResult {
-    Position move;   // as the search returned it
-    long score = 0;  // the value the search left in the searched state
-    double seconds = 0;
-};
-
-// The move `player` chooses in `state` with the given search
-// (twoply::chooseMove), timed. The search runs on a copy, so `state` keeps
-// its bookkeeping. `state` must not be ended and must have a move left.
-SearchResult searchMove(Player& player, GameState& state, twoply::SearchKind search);
-
 // Whose view a score takes and how to read it: the tags of the side to move
 // and of its opponent ("X", "O", coloured or not), the search that gave the
 // score, and for an exact search how far it looked (the mover's brain size,
@@ -70,12 +60,12 @@ SearchResult searchMove(Player& player, GameState& state, twoply::SearchKind sea
 struct ScoreSides {
     std::string mover;
     std::string other;
-    int horizon = 0;
+    int depth = 0;
     twoply::SearchKind search = twoply::SearchKind::AlphaBeta;
 };
 
 // What a score says in words beyond its number, for either side. An exact
-// search's line seen within its horizon (twoply::verdictOf): "X wins within
+// search's line seen within its depth (twoply::verdictOf): "X wins within
 // 9 moves". The expert's forced win or loss (twoply::expertVerdictOf): "X
 // wins in 7 moves" when `proven`, else "X wins within 7 moves"; its proven
 // draw: "draw". "" for an ordinary score.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "play/description.h"
 #include "play/expertsearch.h"
 #include "play/levels.h"
+#include "play/mover.h"
 #include "play/notation.h"
 #include "play/outcome.h"
 #include "play/search.h"
@@ -42,7 +44,14 @@ constexpr int kLeastHashMiB = 1;
 // would end the program rather than fail: the cap keeps to what a machine
 // running a match tool has.
 constexpr int kMostHashMiB = 4096;
-constexpr int kDefaultBrain = 6;
+constexpr int kDefaultDepth = 6;
+
+twoply::MoverSetting defaultSetting() {
+    twoply::MoverSetting setting;
+    setting.search = SearchKind::Expert;
+    setting.depth = kDefaultDepth;
+    return setting;
+}
 
 // The clock: what is kept back from every budget for the pipes and the tool
 // reading the answer, at most kOverheadSeconds and at most a tenth of it.
@@ -250,9 +259,9 @@ private:
     GameKind kind;
     int hashMiB = static_cast<int>(twoply::expert::Searcher::kDefaultTableMiB);
     int threads = kDefaultThreads;
-    SearchKind searchKind = SearchKind::Expert;
-    int brain = kDefaultBrain;
-    std::unique_ptr<twoply::expert::Searcher> searcher;
+    // The Search and Brain options: the search, and the depth of an exact one.
+    twoply::MoverSetting setting = defaultSetting();
+    std::shared_ptr<twoply::expert::Searcher> searcher;
     int searcherMiB = 0;
 
     twoply::NotedPosition position;
@@ -294,7 +303,7 @@ void UciEngine::identify() {
     }
     say(std::string("option name Search type combo default ") +
         twoply::searchWord(SearchKind::Expert) + searches);
-    say("option name Brain type spin default " + std::to_string(kDefaultBrain) + " min 1 max " +
+    say("option name Brain type spin default " + std::to_string(kDefaultDepth) + " min 1 max " +
         std::to_string(kMaxBrain));
     say("uciok");
 }
@@ -329,8 +338,8 @@ void UciEngine::setOption(const std::vector<std::string>& words) {
     } else if (option == "threads" && number >= 1 && number <= kMostThreads) {
         threads = static_cast<int>(number);
     } else if (option == "brain" && number >= 1 && number <= kMaxBrain) {
-        brain = static_cast<int>(number);
-    } else if (option == "search" && twoply::searchOfWord(lowered(value), searchKind)) {
+        setting.depth = static_cast<int>(number);
+    } else if (option == "search" && twoply::searchOfWord(lowered(value), setting.search)) {
     } else {
         say("info string cannot set '" + name + "' to '" + value + "'");
     }
@@ -422,9 +431,11 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
     const TimePlan plan = planOf(go, toMove, emptyCellsOf(state));
     const double start = nowSeconds();
     const auto elapsed = [start] { return nowSeconds() - start; };
-    twoply::expert::Limits limits;
+    twoply::MoverSetting limits = setting;
+    limits.searcher = searcher;
     limits.stopWhen = [this] { return stopFlag.load(std::memory_order_relaxed); };
-    twoply::expert::Result best;
+    twoply::ComputerMove best;
+    bool found = false;
     std::uint64_t nodes = 0;
     const bool onlyMove = std::unique_ptr<GameState>(state.duplicate())->getAllowedCount() == 1;
     // One search a depth, each deeper than the last: the table keeps what
@@ -434,18 +445,21 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
         limits.depth = depth;
         limits.nodes = go.nodes > 0 ? go.nodes - nodes : 0;
         limits.seconds = plan.hard > 0 ? std::max(plan.hard - elapsed(), 1e-3) : 0;
-        const twoply::expert::Result result =
-            searcher->search(*game().expert, state, toMove, limits);
-        nodes += result.nodes;
-        if (result.status != twoply::expert::Status::Searched) {
-            say("info string the expert refused the position: " + result.refusal);
+        twoply::ComputerMove result;
+        try {
+            result = twoply::makeMover(game(), limits)(state, toMove);
+        } catch (const twoply::ExpertRefusal& refused) {
+            say("info string " + (refused.refusal.empty()
+                                      ? std::string(refused.what())
+                                      : "the expert refused the position: " + refused.refusal));
             break;
         }
-        const bool changed =
-            best.status == twoply::expert::Status::Searched &&
-            (result.move.getW() != best.move.getW() || result.move.getH() != best.move.getH());
-        if (result.depth > best.depth || best.status != twoply::expert::Status::Searched) {
+        nodes += result.nodes;
+        const bool changed = found && (result.move.getW() != best.move.getW() ||
+                                       result.move.getH() != best.move.getH());
+        if (result.depth > best.depth || !found) {
             best = result;
+            found = true;
             const double seconds = elapsed();
             say("info depth " + std::to_string(result.depth) + " score " + scoreText(result.score) +
                 " nodes " + std::to_string(nodes) + " nps " +
@@ -472,12 +486,9 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
 }
 
 Position UciEngine::searchExact(GameState& state, int toMove) {
-    Player player(toMove);
-    player.setBrainsize(brain);
-    const double start = nowSeconds();
-    const twoply::SearchChoice choice = twoply::chooseMove(player, state, searchKind);
-    say("info depth " + std::to_string(brain) + " score cp " + std::to_string(choice.score) +
-        " time " + std::to_string(std::lround((nowSeconds() - start) * 1000)) + " pv " +
+    const twoply::ComputerMove choice = twoply::makeMover(game(), setting)(state, toMove);
+    say("info depth " + std::to_string(choice.depth) + " score cp " + std::to_string(choice.score) +
+        " time " + std::to_string(std::lround(choice.seconds * 1000)) + " pv " +
         movesText(state, toMove, {choice.move}));
     return choice.move;
 }
@@ -489,8 +500,8 @@ void UciEngine::search(std::unique_ptr<GameState> state, int toMove, GoRequest g
         answer(*state, toMove, false, Position(), go.infinite);
         return;
     }
-    const Position move = searchKind == SearchKind::Expert ? searchExpert(*state, toMove, go)
-                                                           : searchExact(*state, toMove);
+    const Position move = setting.search == SearchKind::Expert ? searchExpert(*state, toMove, go)
+                                                               : searchExact(*state, toMove);
     answer(*state, toMove, true, move, go.infinite);
 }
 
@@ -545,7 +556,7 @@ bool UciEngine::handle(const std::string& line) {
     if (command == "isready") {
         if (!busy) {
             finishSearch();  // a search that has answered, joined
-            if (searchKind == SearchKind::Expert) {
+            if (setting.search == SearchKind::Expert) {
                 prepareSearcher();
             }
         }

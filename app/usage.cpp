@@ -1,5 +1,8 @@
 #include "app/usage.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "app/text.h"
 
 namespace {
@@ -9,44 +12,6 @@ const std::size_t kOptionColumn = 26;
 // The longest given value that a usage error quotes back, so that the line
 // keeps within the terminal.
 const std::size_t kGivenLimit = 10;
-// What an option takes when nothing more is known of it.
-const char* const kAnyValue = "a value";
-
-// An option's type and its checks' descriptions, as CLI11 joins them:
-// "INT:INT in [1 - 20]", "TEXT:{four,tictactoe}".
-std::vector<std::string> typeParts(const CLI::Option& option) {
-    std::vector<std::string> parts;
-    const std::string joined = option.get_type_name();
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        std::size_t colon = joined.find(':', start);
-        if (colon == std::string::npos) {
-            colon = joined.size();
-        }
-        parts.push_back(joined.substr(start, colon - start));
-        start = colon + 1;
-    }
-    return parts;
-}
-
-bool isMemberList(const std::string& description) {
-    return description.size() >= 2 && description.front() == '{' && description.back() == '}';
-}
-
-std::vector<std::string> membersOf(const std::string& list) {
-    std::vector<std::string> members;
-    const std::string inner = list.substr(1, list.size() - 2);
-    std::size_t start = 0;
-    while (start <= inner.size()) {
-        std::size_t comma = inner.find(',', start);
-        if (comma == std::string::npos) {
-            comma = inner.size();
-        }
-        members.push_back(inner.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return members;
-}
 
 // "four or tictactoe", "always, auto or never".
 std::string alternatives(const std::vector<std::string>& members) {
@@ -60,42 +25,6 @@ std::string alternatives(const std::vector<std::string>& members) {
     return text;
 }
 
-bool isWholeType(const std::string& type) {
-    return type == "INT" || type == "UINT" || type == "N";
-}
-
-// A number type as a noun: "a whole number" or "a number".
-std::string numberNoun(const std::string& type) {
-    return isWholeType(type) ? "a whole number" : "a number";
-}
-
-// "INT in [1 - 20]" -> "a whole number 1 to 20"; "" when the description
-// is not of that form.
-std::string rangeWords(const std::string& description) {
-    const std::size_t in = description.find(" in [");
-    const std::size_t dash = description.find(" - ", in);
-    if (in == std::string::npos || dash == std::string::npos || description.back() != ']') {
-        return "";
-    }
-    const std::string low = description.substr(in + 5, dash - in - 5);
-    const std::string high = description.substr(dash + 3, description.size() - dash - 4);
-    return numberNoun(description.substr(0, in)) + " " + low + " to " + high;
-}
-
-std::string checkWords(const std::string& type, const std::string& description) {
-    if (isMemberList(description)) {
-        return alternatives(membersOf(description));
-    }
-    if (description == "POSITIVE") {
-        return numberNoun(type) + " above 0";
-    }
-    if (description == "NONNEGATIVE") {
-        return numberNoun(type) + " of 0 or more";
-    }
-    const std::string range = rangeWords(description);
-    return range.empty() ? printable(description, kLineWidth) : range;
-}
-
 // The option as the user wrote it: "--brain", or "the game" for a
 // positional.
 std::string nameOf(const CLI::Option& option) {
@@ -105,54 +34,169 @@ std::string nameOf(const CLI::Option& option) {
     return "the " + option.get_name(true, false);
 }
 
-// The option that CLI11's message is about: the name it starts with
-// ("--brain: ..."), else the last option named in it ("... for --brain").
-const CLI::Option* optionIn(const CLI::App& app, const std::string& message) {
-    const std::size_t colon = message.find(": ");
-    if (colon != std::string::npos) {
-        const CLI::Option* named = app.get_option_no_throw(message.substr(0, colon));
-        if (named != nullptr) {
-            return named;
+// False for a flag, which takes no value.
+bool takesValues(const CLI::Option& option) {
+    return option.get_items_expected_min() > 0;
+}
+
+// The option of the app that an argument names ("--brain", "--brain=3"),
+// or null.
+const CLI::Option* optionNamed(const CLI::App& app, const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-') {
+        return nullptr;
+    }
+    return app.get_option_no_throw(arg.substr(0, arg.find('=')));
+}
+
+// The first option in `args` left without its value: named last, named
+// before another option, or given as "--name=" with nothing after it.
+const CLI::Option* withoutValue(const CLI::App& app, const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const CLI::Option* option = optionNamed(app, args[i]);
+        if (option == nullptr || !takesValues(*option)) {
+            continue;
+        }
+        const std::size_t equals = args[i].find('=');
+        if (equals != std::string::npos) {
+            if (equals + 1 == args[i].size()) {
+                return option;
+            }
+            continue;
+        }
+        if (i + 1 == args.size() || optionNamed(app, args[i + 1]) != nullptr) {
+            return option;
         }
     }
-    const CLI::Option* last = nullptr;
-    std::size_t start = 0;
-    while (start < message.size()) {
-        std::size_t end = message.find_first_of(" :=,", start);
-        if (end == std::string::npos) {
-            end = message.size();
-        }
-        if (end > start) {
-            const CLI::Option* named = app.get_option_no_throw(message.substr(start, end - start));
-            last = named != nullptr ? named : last;
-        }
-        start = end + 1;
+    return nullptr;
+}
+
+std::string needsValue(const UsageTable& usage, const CLI::Option& option) {
+    const Takes* takes = usage.takesOf(option);
+    return nameOf(option) + " needs a value" + (takes != nullptr ? ": " + takes->words : "");
+}
+
+// The line for arguments that no option took, the first of `extras`
+// (which must not be empty): an unknown option or a word too many.
+std::string extrasProblem(const std::vector<std::string>& extras) {
+    const std::string first = "'" + printable(extras.front(), kGivenLimit) + "'";
+    if (!extras.front().empty() && extras.front()[0] == '-') {
+        return "there is no option " + first;
     }
-    return last;
+    return first + " is one argument too many";
+}
+
+// The problem of a parse that CLI11 refused, by the kind of its error: a
+// value missing (CLI11 may have gone on and handed the next word to another
+// option, so this is looked for first), or a value refused; what the
+// error's message says is not read.
+std::string refusal(const CLI::App& app, const UsageTable& usage, const CLI::ParseError& error,
+                    const std::vector<std::string>& args) {
+    const CLI::Option* missing = withoutValue(app, args);
+    if (missing != nullptr) {
+        return needsValue(usage, *missing);
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+        const std::string refused = usage.refusedValue(app);
+        if (!refused.empty()) {
+            return refused;
+        }
+    }
+    return "the arguments are not understood";
 }
 
 }  // namespace
 
-HelpFormatter::HelpFormatter() {
+Takes wholeNumberIn(long low, long high) {
+    return Takes{"N", "a whole number " + std::to_string(low) + " to " + std::to_string(high),
+                 [low, high](std::string& text) {
+                     long value = 0;
+                     const char* end = text.data() + text.size();
+                     const std::from_chars_result read = std::from_chars(text.data(), end, value);
+                     if (read.ec != std::errc() || read.ptr != end || value < low || value > high) {
+                         return false;
+                     }
+                     // CLI11 reads a leading 0 as octal: the variable gets the
+                     // number as plain digits.
+                     text = std::to_string(value);
+                     return true;
+                 }};
+}
+
+Takes oneOf(const std::vector<std::string>& words) {
+    std::string label;
+    for (const std::string& word : words) {
+        label += (label.empty() ? "" : "|") + word;
+    }
+    return Takes{label, alternatives(words), [words](std::string& text) {
+                     return std::find(words.begin(), words.end(), text) != words.end();
+                 }};
+}
+
+CLI::Option* UsageTable::takes(CLI::Option* option, Takes takes) {
+    // The check's message and description are never shown: a refusal is
+    // told in the table's words (refusedValue).
+    option->transform(CLI::Validator(
+        [accepts = takes.accepts](std::string& text) {
+            return accepts(text) ? std::string() : std::string("refused");
+        },
+        ""));
+    table[option] = std::move(takes);
+    return option;
+}
+
+void UsageTable::excludes(const CLI::Option* a, const CLI::Option* b) {
+    exclusions.emplace_back(a, b);
+}
+
+const Takes* UsageTable::takesOf(const CLI::Option& option) const {
+    const auto found = table.find(&option);
+    return found == table.end() ? nullptr : &found->second;
+}
+
+std::string UsageTable::refusedValue(const CLI::App& app) const {
+    for (const CLI::Option* option : app.get_options()) {
+        const Takes* takes = takesOf(*option);
+        if (takes == nullptr) {
+            continue;
+        }
+        for (std::string value : option->results()) {
+            const std::string given = value;
+            if (!takes->accepts(value)) {
+                return nameOf(*option) + " '" + printable(given, kGivenLimit) + "' is not " +
+                       takes->words;
+            }
+        }
+    }
+    return "";
+}
+
+std::string UsageTable::excludedPair(const CLI::App& app) const {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0) {
+            continue;
+        }
+        for (const auto& pair : exclusions) {
+            const CLI::Option* other = pair.first == option    ? pair.second
+                                       : pair.second == option ? pair.first
+                                                               : nullptr;
+            if (other != nullptr && other->count() > 0) {
+                return nameOf(*option) + " cannot be given with " + nameOf(*other);
+            }
+        }
+    }
+    return "";
+}
+
+HelpFormatter::HelpFormatter(const UsageTable& usage) : usage(&usage) {
     column_width(kOptionColumn);
 }
 
 std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
-    if (option->get_type_size() == 0) {
+    if (!takesValues(*option)) {
         return "";
     }
-    const std::vector<std::string> parts = typeParts(*option);
-    std::string label = isWholeType(parts[0]) ? "N" : parts[0];
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        if (isMemberList(parts[i])) {
-            const std::vector<std::string> members = membersOf(parts[i]);
-            label.clear();
-            for (const std::string& member : members) {
-                label += (label.empty() ? "" : "|") + member;
-            }
-        }
-    }
-    std::string text = " " + label;
+    const Takes* takes = usage->takesOf(*option);
+    std::string text = " " + (takes != nullptr ? takes->label : option->get_type_name());
     if (!option->get_default_str().empty()) {
         text += "=" + option->get_default_str();
     }
@@ -187,62 +231,6 @@ std::string HelpFormatter::make_footer(const CLI::App* app) const {
     return text;
 }
 
-std::string acceptedBy(const CLI::Option& option) {
-    const std::vector<std::string> parts = typeParts(option);
-    std::string words;
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        if (!parts[i].empty()) {
-            words += (words.empty() ? "" : ", ") + checkWords(parts[0], parts[i]);
-        }
-    }
-    if (!words.empty()) {
-        return words;
-    }
-    if (isWholeType(parts[0]) || parts[0] == "FLOAT" || parts[0] == "NUMBER") {
-        return numberNoun(parts[0]);
-    }
-    return kAnyValue;
-}
-
-// "--brain cannot be given with --level", from CLI11's "--brain excludes
-// --level"; "" for any other message.
-std::string exclusionWords(const std::string& message) {
-    const std::string excludes = " excludes ";
-    const std::size_t at = message.find(excludes);
-    if (at == std::string::npos) {
-        return "";
-    }
-    return printable(message.substr(0, at), kGivenLimit * 2) + " cannot be given with " +
-           printable(message.substr(at + excludes.size()), kGivenLimit * 2);
-}
-
-std::string usageProblem(const CLI::App& app, const CLI::ParseError& error) {
-    const std::string message = error.what();
-    if (error.get_name() == "ExcludesError") {
-        return exclusionWords(message);
-    }
-    const CLI::Option* option = optionIn(app, message);
-    if (option == nullptr) {
-        return printable(message, kLineWidth / 2);
-    }
-    const std::vector<std::string>& given = option->results();
-    if (given.empty()) {
-        const std::string accepted = acceptedBy(*option);
-        return nameOf(*option) + " needs a value" +
-               (accepted == kAnyValue ? std::string() : ": " + accepted);
-    }
-    return nameOf(*option) + " '" + printable(given.back(), kGivenLimit) + "' is not " +
-           acceptedBy(*option);
-}
-
-std::string extrasProblem(const std::vector<std::string>& extras) {
-    const std::string first = "'" + printable(extras.front(), kGivenLimit) + "'";
-    if (!extras.front().empty() && extras.front()[0] == '-') {
-        return "there is no option " + first;
-    }
-    return first + " is one argument too many";
-}
-
 // The pointer to the help is kept whole: on the problem's last line where
 // it fits, else on a line of its own.
 std::string usageLine(const std::string& problem, const std::string& command) {
@@ -254,8 +242,8 @@ std::string usageLine(const std::string& problem, const std::string& command) {
     return text + (fits ? " " : "\n  ") + pointer + "\n";
 }
 
-CommandLine parseCommandLine(CLI::App& app, const std::vector<std::string>& args,
-                             std::ostream& out) {
+CommandLine parseCommandLine(CLI::App& app, const UsageTable& usage,
+                             const std::vector<std::string>& args, std::ostream& out) {
     // CLI11 wants a C-style argv; it does not keep the pointers after parse.
     // Its first entry, the program's name, is not read.
     std::vector<const char*> argv{"twoply"};
@@ -279,12 +267,17 @@ CommandLine parseCommandLine(CLI::App& app, const std::vector<std::string>& args
         return line;
     } catch (const CLI::ParseError& error) {
         line.ended = CommandLine::Ended::Refused;
-        line.problem = usageProblem(app, error);
+        line.problem = refusal(app, usage, error, args);
         return line;
     }
-    if (!app.remaining().empty()) {
-        line.ended = CommandLine::Ended::Refused;
+    // CLI11 lets an option named before another go without its value.
+    const CLI::Option* missing = withoutValue(app, args);
+    line.problem = missing != nullptr ? needsValue(usage, *missing) : usage.excludedPair(app);
+    if (line.problem.empty() && !app.remaining().empty()) {
         line.problem = extrasProblem(app.remaining());
+    }
+    if (!line.problem.empty()) {
+        line.ended = CommandLine::Ended::Refused;
     }
     return line;
 }

@@ -1,13 +1,15 @@
 # How other projects consume the library: the include folder they write, the
 # install rules, the CMake package (twoply::twoply; twoply::expert, the
-# expert search above it; twoply::play, the layer above both) and the
-# pkg-config files (twoply, twoply-expert, twoply-play).
+# expert search above it; twoply::play, the layer above both; twoply::match,
+# the match machinery above that) and the pkg-config files (twoply,
+# twoply-expert, twoply-play, twoply-match).
 #
 # Consumers include the public headers under one twoply/ folder:
 #
 #     #include "twoply/engine/engine.h"
 #     #include "twoply/games/dropgame.h"
 #     #include "twoply/play/game.h"
+#     #include "twoply/match/runner.h"
 #     #include "twoply/expert/expert.h"
 #
 # The headers include each other relative to the library's root
@@ -22,15 +24,16 @@ include(CMakePackageConfigHelpers)
 
 option(TWOPLY_INSTALL "Generate the install rules of twoply" ${PROJECT_IS_TOP_LEVEL})
 
-# The public headers: every header of the four library folders and of play/,
-# and the expert search's interface.
+# The public headers: every header of the four library folders, of play/ and
+# of match/, and the expert search's interface.
 file(GLOB TWOPLY_PUBLIC_HEADERS CONFIGURE_DEPENDS
     RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
     ${CMAKE_CURRENT_SOURCE_DIR}/model/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/search/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/games/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/play/*.h)
+    ${CMAKE_CURRENT_SOURCE_DIR}/play/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/match/*.h)
 list(APPEND TWOPLY_PUBLIC_HEADERS expert/expert.h)
 # expert/dropgame.h names the expert's game of a drop board of any size, and
 # so builds its search where it is named: it comes with the headers of the
@@ -40,8 +43,8 @@ list(APPEND TWOPLY_PUBLIC_HEADERS expert/dropgame.h expert/searchcall.h expert/d
     expert/negamax.h expert/table.h expert/bits.h)
 # Four in a row's scans and their kernels are internal: their hooks serve the
 # tests and the benchmark only, and are not part of the interface consumers
-# get.
-list(REMOVE_ITEM TWOPLY_PUBLIC_HEADERS games/dropscan.h games/dropbits.h)
+# get. So is the match's JSON, behind its results files.
+list(REMOVE_ITEM TWOPLY_PUBLIC_HEADERS games/dropscan.h games/dropbits.h match/json.h)
 
 # 1. Build tree: one forwarding header per public header, under
 #    <build>/include/twoply/. Each names its original by absolute path, so that
@@ -53,8 +56,8 @@ foreach(header IN LISTS TWOPLY_PUBLIC_HEADERS)
         @ONLY)
 endforeach()
 
-# 2. Both include folders, which twoply::expert and twoply::play take from
-#    the library. In the
+# 2. Both include folders, which twoply::expert, twoply::play and
+#    twoply::match take from the library. In the
 #    build tree the library's root is already on the target; installed,
 #    twoply/ comes first, so that the headers' own includes find their
 #    siblings before any other library's folders.
@@ -70,7 +73,7 @@ endif()
 # 3. The archives, the headers under include/twoply/ and the exported
 #    targets.
 set(TWOPLY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/twoply)
-install(TARGETS twoply twoply_expert twoply_play EXPORT twoplyTargets
+install(TARGETS twoply twoply_expert twoply_play twoply_match EXPORT twoplyTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 foreach(header IN LISTS TWOPLY_PUBLIC_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
@@ -95,8 +98,8 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/twoplyConfigVersion.cmake
     DESTINATION ${TWOPLY_CMAKE_DIR})
 
-# 5. twoply.pc, twoply-expert.pc, which requires it, and twoply-play.pc,
-#    which requires both. Their prefix is found
+# 5. twoply.pc, twoply-expert.pc, which requires it, twoply-play.pc, which
+#    requires both, and twoply-match.pc, which requires all three. Their prefix is found
 #    from the file's own place, so the install can be moved (cmake --install
 #    --prefix) as long as the folders keep their relative layout; an absolute
 #    library folder is written as it is.
@@ -112,7 +115,7 @@ else()
     set(TWOPLY_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
     set(TWOPLY_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-foreach(package IN ITEMS twoply twoply-expert twoply-play)
+foreach(package IN ITEMS twoply twoply-expert twoply-play twoply-match)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${package}.pc.in
         ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${package}.pc DESTINATION ${TWOPLY_PC_DIR})

@@ -42,29 +42,33 @@ expert::Limits shareOf(const expert::Limits& limits, int moves) {
 expert::Result searched(const GameDescription& game, expert::Searcher& searcher, GameState& state,
                         int mover, const expert::Limits& limits) {
     if (game.expert == nullptr) {
-        throw std::logic_error(std::string("the expert search does not play ") + game.title);
+        throw ExpertRefusal(std::string("the expert search does not play ") + game.title);
     }
     expert::Result result = searcher.search(*game.expert, state, mover, limits);
     if (result.status != expert::Status::Searched) {
-        throw std::logic_error("the expert search cannot play this position: " +
-                               (result.status == expert::Status::GameOver
-                                    ? std::string("the game is over")
-                                    : result.refusal));
+        throw ExpertRefusal(
+            "the expert search cannot play this position: " +
+                (result.status == expert::Status::GameOver ? std::string("the game is over")
+                                                           : result.refusal),
+            result.refusal);
     }
     return result;
 }
 
 }  // namespace
 
-ExpertMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
-                      int mover, const expert::Limits& limits) {
+ComputerMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                        int mover, const expert::Limits& limits) {
     const expert::Result result = searched(game, searcher, state, mover, limits);
-    ExpertMove move;
+    ComputerMove move;
     move.move = result.move;
     move.score = result.score;
     move.depth = result.depth;
     move.proven = result.proven;
     move.seconds = result.seconds;
+    move.nodes = result.nodes;
+    move.line = result.line;
+    move.search = SearchKind::Expert;
     return move;
 }
 

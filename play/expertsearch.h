@@ -1,5 +1,9 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 #include "expert/expert.h"
 #include "model/gamestate.h"
 #include "model/position.h"
@@ -27,22 +31,24 @@ namespace twoply {
 // The time a move the expert takes where none is given.
 inline constexpr double kExpertDefaultSeconds = 1;
 
-// What one move of the expert found.
-struct ExpertMove {
-    Position move;        // as performMove takes it (four in a row: the column in w)
-    long score = 0;       // from the mover's side
-    int depth = 0;        // the deepest iteration that completed
-    bool proven = false;  // score is the game's value under best play
-    double seconds = 0;   // the time the search took
+// What the expert's calls throw for a game or a position it cannot play:
+// what() says so, and refusal is the expert's own words (expert::Result's
+// refusal; empty for a game it has no search for or one that is over).
+struct ExpertRefusal : std::logic_error {
+    explicit ExpertRefusal(const std::string& message, std::string refusal = std::string())
+        : std::logic_error(message), refusal(std::move(refusal)) {}
+    std::string refusal;
 };
 
 // The expert's move for `mover` in `state`, a state of `game`, within
-// `limits`. The state must be open (no line, a move left), as for the exact
-// searches; it is only read. Throws std::logic_error when the game has no
-// expert game or the expert refuses the position, which a state of the game
-// reached by play never is.
-ExpertMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
-                      int mover, const expert::Limits& limits);
+// `limits`: its score from the mover's side, the deepest iteration that
+// completed, whether the score is proven, the line it expects, the nodes and
+// the time the search took. The state must be open (no line, a move left),
+// as for the exact searches; it is only read. Throws ExpertRefusal when the
+// game has no expert game or the expert refuses the position, which a state
+// of the game reached by play never is.
+ComputerMove expertMove(const GameDescription& game, expert::Searcher& searcher, GameState& state,
+                        int mover, const expert::Limits& limits);
 
 // Every legal move of `mover` in `state` scored by the expert, and the move
 // it plays, within `limits` in all:

@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "expert/expert.h"
 #include "model/gamestate.h"
 #include "model/position.h"
-#include "play/clock.h"
 #include "play/description.h"
 #include "play/matchstats.h"
+#include "play/mover.h"
 #include "play/outcome.h"
 #include "play/schedule.h"
-#include "play/search.h"
-#include "play/timedmove.h"
 
 namespace twoply {
 
@@ -32,18 +29,6 @@ namespace twoply {
 // factories are called from those threads at once and must keep no shared
 // state that they change.
 
-// What a mover chose, with what it learnt on the way.
-struct MoveChoice {
-    Position move;
-    long score = 0;      // the search's value, from the mover's side
-    int depth = 0;       // the depth searched
-    double seconds = 0;  // the time the choice took
-};
-
-// Chooses the move of player `mover` in `state`, which it leaves as it was
-// (it searches a duplicate). The state is not ended and has a move left.
-using Mover = std::function<MoveChoice(GameState& state, int mover)>;
-
 // What a mover throws when it has no move to give: an outside engine that
 // died, hung past its time or answered a move the game refuses
 // (app/engineplayer.h). The game ends there, lost by that mover, and what()
@@ -52,26 +37,13 @@ struct MoverForfeit : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Makes a fresh mover for each game.
-using MoverFactory = std::function<Mover()>;
-
-// A mover that always searches `brainsize` plies deep with an exact search,
-// timed by `clock`.
-Mover fixedDepthMover(SearchKind search, int brainsize, SecondsClock clock);
-// A mover that plays the time-bounded move of an exact search
-// (play/timedmove.h).
-Mover timedMover(SearchKind search, TimeBudget budget, SecondsClock clock);
-// A mover that plays the expert's move in `game` within `limits`
-// (play/expertsearch.h), timed by the search itself. It keeps a reference to
-// `game`, which must outlive it (descriptionOf's descriptions do). It owns a searcher, with a table
-// of `tableMiB` kept from move to move; a factory that makes a mover a game gives each game a table
-// of its own. Copies of the mover share the searcher, so they must not move at once.
-Mover expertMover(const GameDescription& game, const expert::Limits& limits, std::size_t tableMiB);
+// Makes a fresh mover for each game, of the game described.
+using MoverFactory = std::function<Mover(const GameDescription& game)>;
 
 struct PlayedGame {
-    std::string moves;                // the whole game's record, the opening first
-    Outcome outcome;                  // a win or a draw
-    std::vector<MoveChoice> choices;  // the movers' moves in order, after the opening
+    std::string moves;                  // the whole game's record, the opening first
+    Outcome outcome;                    // a win or a draw
+    std::vector<ComputerMove> choices;  // the movers' moves in order, after the opening
     // Why the loser lost without the game played out (MoverForfeit::what());
     // empty for a game that ended on the board.
     std::string forfeit;

@@ -8,19 +8,19 @@ namespace twoply {
 namespace {
 
 // The ladder's exact searches stop at four in a row's default brain size.
-const int kTopExactBrain = 9;
+const int kTopExactDepth = 9;
 // The top level's time a move: the expert at a second a move beat the level
 // below by far more than 100 Elo, and a second keeps the game brisk.
 const double kTopLevelSeconds = 1;
 
 }  // namespace
 
-int defaultBrain(const GameDescription& game, SearchKind search) {
-    return search == SearchKind::Minimax ? game.minimaxBrain : game.alphaBetaBrain;
+int defaultDepth(const GameDescription& game, SearchKind search) {
+    return search == SearchKind::Minimax ? game.minimaxDepth : game.alphaBetaDepth;
 }
 
-int defaultBrain(GameKind game, SearchKind search) {
-    return defaultBrain(descriptionOf(game), search);
+int defaultDepth(GameKind game, SearchKind search) {
+    return defaultDepth(descriptionOf(game), search);
 }
 
 const std::vector<Level>& levels() {
@@ -29,7 +29,7 @@ const std::vector<Level>& levels() {
         {"casual", SearchKind::AlphaBeta, 3},
         {"club", SearchKind::AlphaBeta, 5},
         {"strong", SearchKind::AlphaBeta, 7},
-        {"master", SearchKind::AlphaBeta, kTopExactBrain},
+        {"master", SearchKind::AlphaBeta, kTopExactDepth},
         {"grandmaster", SearchKind::Expert, 0, kTopLevelSeconds},
     };
     return ladder;
@@ -42,14 +42,14 @@ std::string levelText(const Level& level) {
         seconds << level.seconds;
         return head + ", " + seconds.str() + " s a move";
     }
-    return head + ", brain " + std::to_string(level.brain);
+    return head + ", brain " + std::to_string(level.depth);
 }
 
 int defaultLevel() {
     const std::vector<Level>& ladder = levels();
-    const int brain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
+    const int depth = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
     for (std::size_t i = 0; i < ladder.size(); ++i) {
-        if (ladder[i].search == SearchKind::AlphaBeta && ladder[i].brain == brain) {
+        if (ladder[i].search == SearchKind::AlphaBeta && ladder[i].depth == depth) {
             return static_cast<int>(i) + 1;
         }
     }

@@ -1,6 +1,7 @@
 #include "play/notation.h"
 
 #include <cctype>
+#include <charconv>
 #include <sstream>
 
 #include "model/gamefield.h"
@@ -165,10 +166,19 @@ bool readRanks(const GameDescription& game, const std::string& ranks, Cells& boa
         int w = 0;
         int run = 0;
         bool fits = true;
-        for (char c : list[static_cast<std::size_t>(h)]) {
+        const std::string& rank = list[static_cast<std::size_t>(h)];
+        for (std::size_t at = 0; at < rank.size(); ++at) {
+            const char c = rank[at];
             if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
-                run = run * 10 + (c - '0');
-                fits = fits && w + run <= game.width;
+                // A run of empty cells: all its digits at once, so that a
+                // run too long for an int is refused, not overflowed.
+                const std::from_chars_result read =
+                    std::from_chars(rank.data() + at, rank.data() + rank.size(), run);
+                fits = fits && read.ec == std::errc() && w + run <= game.width;
+                at = static_cast<std::size_t>(read.ptr - rank.data()) - 1;
+                if (read.ec != std::errc()) {
+                    break;
+                }
                 continue;
             }
             w += run;
@@ -237,7 +247,10 @@ bool readMove(const GameDescription& game, GameState& state, const std::string& 
     const bool shaped = text.size() >= 4 && text.size() <= 5 && text[0] == kDropLetter &&
                         text[1] == '@' && text[3] != '0' && isNumber(text.substr(3));
     const int w = shaped ? text[2] - 'a' : -1;
-    const int row = shaped ? std::stoi(text.substr(3)) : 0;
+    int row = 0;
+    if (shaped) {
+        std::from_chars(text.data() + 3, text.data() + text.size(), row);
+    }
     if (w < 0 || w >= game.width || row < 1 || row > game.height) {
         error = "'" + text + "' is no drop on the board (P@a1 to P@" +
                 static_cast<char>('a' + game.width - 1) + std::to_string(game.height) + ")";

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,8 +7,10 @@
 
 namespace twoply {
 
-// Openings: the records a match's games start from (one digit a move, player
-// 0 first; play/record.h).
+// The built-in openings: the records a match's games start from unless it is
+// given a file (one digit a move, player 0 first; play/record.h). Each game's
+// description points to its list; reading an openings file is the match's
+// (match/openingsfile.h).
 
 // Four in a row: 100 openings of four moves (1-based column digits), distinct
 // also when one is the left-right mirror of another or reaches the same board
@@ -30,19 +31,5 @@ const std::vector<std::string>& builtinClassicOpenings();
 
 // The built-in openings of a game: its description's list.
 const std::vector<std::string>& builtinOpenings(GameKind kind);
-
-// The largest openings file read: far more openings than a match can play.
-const std::size_t kMostOpeningsBytes = std::size_t{16} << 20;
-
-// Reads an openings file of the game: one record a line, blanks
-// around it ignored; blank lines and lines starting with '#' are skipped.
-// An opening must be a record of the game (readRecord) that leaves the game
-// going. On the first one that is not, or when there is none at all, returns
-// false and sets `error` to one line: "NAME:LINE: what is wrong at which
-// position" or "NAME: ...".
-bool readOpenings(const GameDescription& game, const std::string& text, const std::string& name,
-                  std::vector<std::string>& openings, std::string& error);
-bool readOpenings(GameKind kind, const std::string& text, const std::string& name,
-                  std::vector<std::string>& openings, std::string& error);
 
 }  // namespace twoply

@@ -64,10 +64,12 @@ Position searchAt(SearchKind search, Player& player, GameState* state, long alph
     std::abort();
 }
 
-SearchChoice chooseMove(Player& player, GameState& state, SearchKind search) {
+ComputerMove chooseMove(Player& player, GameState& state, SearchKind search) {
     requireExact(search);
     const std::unique_ptr<GameState> searched(state.duplicate());
-    SearchChoice choice;
+    ComputerMove choice;
+    choice.search = search;
+    choice.depth = player.getBrainsize();
     switch (search) {
         case SearchKind::AlphaBeta:
             choice.move = player.getMove(searched.get());

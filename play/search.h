@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/gamestate.h"
 #include "model/position.h"
@@ -42,15 +44,24 @@ bool searchOfWord(const std::string& word, SearchKind& search);
 Position searchAt(SearchKind search, Player& player, GameState* state, long alpha, long beta,
                   int depth);
 
-// The move a computer player picks and the value its search gives it.
-struct SearchChoice {
-    Position move;   // as the search returned it: (0, 0) when it plays none
-    long score = 0;  // the value the search left in the searched state
+// What a computer chose, and what it learnt on the way: the one answer of
+// every search and every mover (play/mover.h). What a search does not know
+// it leaves at its default.
+struct ComputerMove {
+    Position move;               // as the search returned it: (0, 0) when it plays none
+    long score = 0;              // the search's value, from the mover's side
+    int depth = 0;               // the depth searched: the brain size, or the deepest completed one
+    bool proven = false;         // the expert's only: score is the game's value under best play
+    double seconds = 0;          // the time the choice took; 0 where it was not timed
+    std::uint64_t nodes = 0;     // the expert's only: the positions it searched
+    std::vector<Position> line;  // the expert's only: the line it expects, the move first
+    SearchKind search = SearchKind::AlphaBeta;  // the search that chose, which reads the score
 };
 
 // The move `player` chooses in `state` with the given exact search: getMove,
-// or getMoveMinimax from depth 0. The search runs on a copy, so `state` keeps
-// its bookkeeping; the player is lent, its id and brain size the caller's.
-SearchChoice chooseMove(Player& player, GameState& state, SearchKind search);
+// or getMoveMinimax from depth 0, at the player's brain size (the move's
+// depth), untimed. The search runs on a copy, so `state` keeps its
+// bookkeeping; the player is lent, its id and brain size the caller's.
+ComputerMove chooseMove(Player& player, GameState& state, SearchKind search);
 
 }  // namespace twoply

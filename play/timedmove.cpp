@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace twoply {
 
@@ -56,15 +57,15 @@ int emptyCells(GameState& state) {
 
 }  // namespace
 
-TimedMove timedMove(GameState& state, int mover, SearchKind search, const TimeBudget& budget,
-                    const SecondsClock& clock) {
+ComputerMove timedMove(GameState& state, int mover, SearchKind search, const TimeBudget& budget,
+                       const SecondsClock& clock, std::vector<double>* depthSeconds) {
     requireExact(search);
     const int deepest =
-        budget.brainCap > 0 ? std::min(budget.brainCap, emptyCells(state)) : emptyCells(state);
+        budget.depthCap > 0 ? std::min(budget.depthCap, emptyCells(state)) : emptyCells(state);
     // Counted on a copy: getAllowedCount may record a result in the state it
     // is asked of, and this state is only read.
     const int rootMoves = std::unique_ptr<GameState>(state.duplicate())->getAllowedCount();
-    TimedMove result;
+    std::vector<double> times;
     double start = 0;
     for (int depth = 1;; ++depth) {
         Player player(mover);
@@ -73,19 +74,18 @@ TimedMove timedMove(GameState& state, int mover, SearchKind search, const TimeBu
         if (depth == 1) {
             start = before;
         }
-        const SearchChoice choice = chooseMove(player, state, search);
+        ComputerMove chosen = chooseMove(player, state, search);
         const double after = clock();
-
-        result.move = choice.move;
-        result.score = choice.score;
-        result.depth = depth;
-        result.depthSeconds.push_back(after - before);
+        times.push_back(after - before);
 
         // Written so that a budget that is not a number stops here too.
         const double left = budget.seconds - (after - start);
-        if (depth >= deepest || !(predictNextDepth(result.depthSeconds, rootMoves) <= left)) {
-            result.seconds = after - start;
-            return result;
+        if (depth >= deepest || !(predictNextDepth(times, rootMoves) <= left)) {
+            chosen.seconds = after - start;
+            if (depthSeconds != nullptr) {
+                *depthSeconds = std::move(times);
+            }
+            return chosen;
         }
     }
 }

@@ -27,7 +27,7 @@ namespace twoply {
 //      covers the next step; and a run of small steps can end in a large
 //      one, which the least growth covers.
 //   3. The next depth starts only when its predicted time fits in what is
-//      left of the budget, when the brain cap (if any) allows it, and while
+//      left of the budget, when the depth cap (if any) allows it, and while
 //      the tree still grows: a depth beyond the number of empty cells (every
 //      move fills one) reaches the end of every line already, so a deeper
 //      search would return the same move and value.
@@ -37,25 +37,19 @@ namespace twoply {
 
 struct TimeBudget {
     double seconds = 1;  // what the whole move may take
-    int brainCap = 0;    // the deepest depth tried; 0 for no cap
-};
-
-struct TimedMove {
-    Position move;                     // as the deepest completed search returned it
-    long score = 0;                    // the value that search left, from the mover's side
-    int depth = 0;                     // the deepest completed search, 1 or more
-    double seconds = 0;                // from the call to its return
-    std::vector<double> depthSeconds;  // the time of each completed depth, depth 1 first
+    int depthCap = 0;    // the deepest depth tried; 0 for no cap
 };
 
 // Plays the time-bounded move of `mover` (0 or 1) in `state` with the exact
-// `search` (chooseMove at brain size 1, 2, 3, ...; the expert deepens by
-// itself, play/expertsearch.h), which only reads the state: every
-// search runs on a duplicate. The state must not be ended and must have a
-// move left. `clock` is read exactly twice a depth, just before its search
-// and just after it, and at no other time: the move's time runs from the
-// first reading to the last.
-TimedMove timedMove(GameState& state, int mover, SearchKind search, const TimeBudget& budget,
-                    const SecondsClock& clock);
+// `search` (chooseMove at depth 1, 2, 3, ...; the expert deepens by itself,
+// play/expertsearch.h), which only reads the state: every search runs on a
+// duplicate. The state must not be ended and must have a move left. `clock`
+// is read exactly twice a depth, just before its search and just after it,
+// and at no other time: the move's time runs from the first reading to the
+// last. The move is the deepest completed search's, its depth that search's
+// (1 or more). Where `depthSeconds` is given, it is set to the time of each
+// completed depth, depth 1 first.
+ComputerMove timedMove(GameState& state, int mover, SearchKind search, const TimeBudget& budget,
+                       const SecondsClock& clock, std::vector<double>* depthSeconds = nullptr);
 
 }  // namespace twoply

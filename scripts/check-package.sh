@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks twoply the way a consumer meets it. Builds the library, the expert
-# search and the play layer alone (no tests, front end or benchmarks),
-# installs them into a fresh temporary prefix, then builds examples/selfplay
-# (which uses all three) four ways
+# search, the play layer and the match machinery alone (no tests, front end
+# or benchmarks), installs them into a fresh temporary prefix, then builds
+# examples/selfplay (which uses all four) four ways
 # and runs each build:
 #   1. find_package against the install      3. add_subdirectory of this tree
 #   2. pkg-config against the install        4. FetchContent of this tree
@@ -61,16 +61,21 @@ grep -q "^twoply_DIR:PATH=$prefix/" "$work/package/CMakeCache.txt" ||
     fail "find_package: twoply was not found in $prefix"
 run find_package "$work/package/selfplay"
 
-# 2. pkg-config, the compiler called by hand: twoply-play brings the expert
-#    search's and twoply's flags and libraries after its own.
-pcdir=$(dirname "$(find "$prefix" -name twoply-play.pc -print -quit)")
-[ "$pcdir" != "." ] || fail "pkg-config: no twoply-play.pc under $prefix"
-[ -e "$pcdir/twoply.pc" ] || fail "pkg-config: no twoply.pc beside twoply-play.pc"
-cflags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags twoply-play)
-libs=$(PKG_CONFIG_PATH=$pcdir pkg-config --libs twoply-play)
+# 2. pkg-config, the compiler called by hand: twoply-match brings the play
+#    layer's, the expert search's and twoply's flags and libraries after its
+#    own.
+pcdir=$(dirname "$(find "$prefix" -name twoply-match.pc -print -quit)")
+[ "$pcdir" != "." ] || fail "pkg-config: no twoply-match.pc under $prefix"
+[ -e "$pcdir/twoply.pc" ] || fail "pkg-config: no twoply.pc beside twoply-match.pc"
+cflags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags twoply-match)
+libs=$(PKG_CONFIG_PATH=$pcdir pkg-config --libs twoply-match)
 grep -q -- '-fsigned-char' <<<"$cflags" || fail "pkg-config: Cflags lack -fsigned-char"
-grep -qE -- '-ltwoply_play .*-ltwoply_expert .*-ltwoply( |$)' <<<"$libs" ||
-    fail "pkg-config: Libs do not link the play layer, the expert search, the library: $libs"
+grep -qE -- '-ltwoply_match .*-ltwoply_play .*-ltwoply_expert .*-ltwoply( |$)' <<<"$libs" ||
+    fail "pkg-config: Libs do not link the match machinery, the play layer, the expert search, the library: $libs"
+# The installed package needs no JSON library: match/ keeps it to itself,
+# so neither the headers nor the CMake and pkg-config files name it.
+! grep -rqi nlohmann "$pcdir" "$(dirname "$pcdir")/cmake" "$prefix/include" ||
+    fail "the installed package names nlohmann_json"
 # shellcheck disable=SC2086  # the flags are lists of words
 c++ -std=c++17 $flags $cflags "$example/selfplay.cpp" $libs -o "$work/selfplay-pc"
 run pkg-config "$work/selfplay-pc"
@@ -82,6 +87,7 @@ cmake_example "$work/fetch" -DTWOPLY_SOURCE_DIR="$root" -DTWOPLY_FETCH=ON
 for tree in "$work/subdirectory/twoply" "$work/fetch/_deps/twoply-build"; do
     [ -e "$tree/libtwoply.a" ] || fail "no libtwoply.a in $tree"
     [ -e "$tree/play/libtwoply_play.a" ] || fail "no libtwoply_play.a in $tree/play"
+    [ -e "$tree/match/libtwoply_match.a" ] || fail "no libtwoply_match.a in $tree/match"
     [ -e "$tree/expert/libtwoply_expert.a" ] || fail "no libtwoply_expert.a in $tree/expert"
     for part in tests app bench; do
         [ ! -e "$tree/$part" ] || fail "$tree configures $part/ as a subproject"

@@ -2,7 +2,8 @@
 # Installs what the browser page needs beyond the C++ build, only what is
 # missing: Emscripten (compiles the library to WebAssembly), Chromium and its
 # driver (the browser the page's tests drive), and the npm packages of web/
-# (playwright-core, exactly as web/package-lock.json records it). Run as root
+# (send, under the page's server; playwright-core and axe-core, for its
+# tests; exactly as web/package-lock.json records them). Run as root
 # or with sudo available. The C++ test suite does not need any of this.
 set -euo pipefail
 cd "$(dirname "$0")/.."

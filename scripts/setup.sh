@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang-format-14 pkgconf
-    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev librapidcheck-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev librapidcheck-dev nlohmann-json3-dev
     libgoogle-perftools-dev libtcmalloc-minimal4 libedit-dev
 )
-# More packages for one script's own needs, given as arguments (the fuzz and
-# memory-check scripts ask for clang and valgrind this way).
+# More packages for one script's own needs, given as arguments (the fuzz
+# script and `test.sh clang` ask for clang, the memory check for valgrind).
 packages+=("$@")
 
 missing=()

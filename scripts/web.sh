@@ -40,7 +40,8 @@ page_module() {
         -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH=1
 }
 
-# A program of web/tools for node: its name, the output's name, flags.
+# A program of web/tools for node: its name, the output's name, then flags
+# and any more sources of its own.
 node_tool() {
     local name="$1" output="$2"
     shift 2
@@ -63,7 +64,7 @@ build() {
     # The native side of the agreement test, and the SIMD kernel's check.
     "${CXX:-c++}" "${flags[@]}" "${library[@]}" web/tools/agreement_table.cpp \
         -o "$native/agreement_table"
-    node_tool kernel_check kernel_check -msimd128
+    node_tool kernel_check kernel_check -msimd128 tests/support/scan_compare.cpp
     echo "twoply web: built $site"
 }
 

@@ -127,7 +127,7 @@ TEST(RootAnalysis, AlphaBetaKeepsItsOwnChoiceWhereTheScoresAloneDiffer) {
         player.setBrainsize(c.brain);
         const RootAnalysis analysis =
             analyzeRoot(GameKind::TicTacToe, player, game.state(), SearchKind::AlphaBeta);
-        const twoply::SearchChoice search = chooseMove(player, game.state(), SearchKind::AlphaBeta);
+        const twoply::ComputerMove search = chooseMove(player, game.state(), SearchKind::AlphaBeta);
         EXPECT_EQ(moveText(analysis.choice), moveText(search.move));
         EXPECT_EQ(descriptionOf(GameKind::TicTacToe).numberOf(analysis.choice), c.chosen);
         EXPECT_EQ(analysis.value, c.value);
@@ -179,7 +179,7 @@ RC_GTEST_PROP(RootAnalysisProperties, NamesTheSearchsMoveAndValue, ()) {
     RC_ASSERT(game.state().getWinner() == -1);
     RC_ASSERT(!game.state().isGameOver());
 
-    const twoply::SearchChoice alone = chooseMove(player, game.state(), search);
+    const twoply::ComputerMove alone = chooseMove(player, game.state(), search);
     RC_ASSERT(moveText(analysis.choice) == moveText(alone.move));
     RC_ASSERT(analysis.value == alone.score);
     if (analysis.chosen >= 0) {
@@ -239,7 +239,7 @@ TEST(Verdict, HalfALineScoreIsALineTheSearchFound) {
         Game game = gameOf(p.kind, p.record);
         Player player(game.toMove());
         player.setBrainsize(4);
-        const twoply::SearchChoice choice = chooseMove(player, game.state(), SearchKind::AlphaBeta);
+        const twoply::ComputerMove choice = chooseMove(player, game.state(), SearchKind::AlphaBeta);
         EXPECT_EQ(twoply::verdictOf(game.description(), choice.score), p.verdict) << choice.score;
     }
 }

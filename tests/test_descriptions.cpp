@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "expert/expert.h"
+#include "match/openingsfile.h"
 #include "play/description.h"
 #include "play/game.h"
 #include "play/levels.h"
@@ -318,8 +319,8 @@ TEST_P(EveryGame, OpeningsAreRecordsThatLeaveTheGameGoing) {
     EXPECT_TRUE(twoply::readOpenings(game(), text, "builtin", read, error)) << error;
     EXPECT_EQ(read, openings);
     EXPECT_EQ(std::set<std::string>(openings.begin(), openings.end()).size(), openings.size());
-    EXPECT_GE(twoply::defaultBrain(game(), twoply::SearchKind::AlphaBeta), 1);
-    EXPECT_GE(twoply::defaultBrain(game(), twoply::SearchKind::Minimax), 1);
+    EXPECT_GE(twoply::defaultDepth(game(), twoply::SearchKind::AlphaBeta), 1);
+    EXPECT_GE(twoply::defaultDepth(game(), twoply::SearchKind::Minimax), 1);
 }
 
 namespace {
@@ -385,7 +386,7 @@ TEST_P(EveryGame, SearchesAndTheExpertTakeTheWinAndTheBlock) {
         for (twoply::SearchKind search : twoply::kExactSearchKinds) {
             Player player(position.toMove());
             player.setBrainsize(2);
-            const twoply::SearchChoice choice =
+            const twoply::ComputerMove choice =
                 twoply::chooseMove(player, position.state(), search);
             EXPECT_EQ(game().numberOf(choice.move), threat.target) << twoply::searchWord(search);
         }

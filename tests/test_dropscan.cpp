@@ -1,39 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "games/dropgame.h"
 #include "games/dropscan.h"
-#include "support/boards.h"
 #include "support/drop_windows.h"
+#include "support/scan_compare.h"
 
 // DropGame's evaluate and isFinal (the bit-parallel forms, in every kernel
 // this processor runs) against the literal scans, on random boards of every
 // kind: the same return value, score, winner and game-over flag, from the
-// same bookkeeping.
+// same bookkeeping (the comparison itself is support/scan_compare.h, which
+// the scans fuzz target and the page's kernel check share).
 
 namespace {
 
-using twoply::drop::evaluatePlain;
-using twoply::drop::evaluateWith;
-using twoply::drop::isFinalPlain;
-using twoply::drop::isFinalWith;
 using twoply::drop::isKernelAvailable;
+using twoply::drop::kScoreLimit;
 using twoply::drop::ScanKernel;
 
 const int kCells = DropGrid::kSize;
 const int kColumns = DropGrid::kWidth;
 const int kRows = DropGrid::kHeight;
 const int kWindowCells = 4;
-const int kScoreLimit = 32767;
 
 // Five kinds: a million boards, a few seconds each kind in the debug and
 // sanitizer builds.
@@ -42,11 +37,9 @@ const int kBoardsPerKind = 200000;
 using Cells = std::array<char, kCells>;
 using Random = std::mt19937_64;
 
-struct Board {
-    Cells cells;
-    int a;
-    int b;
-};
+// A kind's board: the cells and ids of a ScanBoard; the bookkeeping comes
+// after.
+using Board = ScanBoard;
 
 int cellIndex(int w, int h) {
     return w * kRows + h;
@@ -63,22 +56,6 @@ bool ownsCompleteWindow(const Cells& cells, int id) {
         }
     }
     return false;
-}
-
-// The board as boards.h draws it, with the ids and, since a picture shows
-// only ids up to 9, the cells holding any other value.
-std::string picture(const Board& board) {
-    DropGame game;
-    std::memcpy(game.getField()->getData(), board.cells.data(), kCells);
-    std::ostringstream out;
-    out << "a " << board.a << ", b " << board.b << "\n" << picture(&game);
-    for (int i = 0; i < kCells; ++i) {
-        const int cell = board.cells[i];
-        if (cell < -1 || cell > 9) {
-            out << " (" << i / kRows << "," << i % kRows << ")=" << cell;
-        }
-    }
-    return out.str();
 }
 
 int pick(Random& random, int n) {
@@ -138,7 +115,7 @@ int columnWithRoom(const Cells& cells, int start) {
 // A random game played by the rules, from the empty board to a random length,
 // the first win or a full board.
 Board legalGame(Random& random) {
-    Board board{emptyCells(), 0, 1};
+    Board board{emptyCells(), 0, 1, -1, 0, false};
     const int length = pick(random, kCells + 1);
     for (int move = 0; move < length; ++move) {
         const int w = columnWithRoom(board.cells, pick(random, kColumns));
@@ -161,7 +138,7 @@ Board legalGame(Random& random) {
 // Any cell any value of 0, 1 and empty, at a random density and share, so
 // that sparse, dense and one-sided boards (scores beyond the clamp) appear.
 Board pattern(Random& random) {
-    Board board{emptyCells(), 0, 1};
+    Board board{emptyCells(), 0, 1, -1, 0, false};
     const double empty = chance(random);
     const double share = chance(random);
     for (char& cell : board.cells) {
@@ -187,7 +164,7 @@ Board bothComplete(Random& random) {
 
 // Every cell taken, at a random share.
 Board fullBoard(Random& random) {
-    Board board{emptyCells(), 0, 1};
+    Board board{emptyCells(), 0, 1, -1, 0, false};
     const double share = chance(random);
     for (char& cell : board.cells) {
         cell = static_cast<char>(chance(random) < share ? 0 : 1);
@@ -202,7 +179,7 @@ Board oddIds(Random& random) {
     const int cellValues[] = {-1, 0, 1, 2, 7, -5, 127, -128};
     const int ids[] = {-1, 0, 1, 2, 7, -5, 127, -128, 300, -300};
     const int valueCount = 2 + pick(random, 7);
-    Board board{emptyCells(), 0, 1};
+    Board board{emptyCells(), 0, 1, -1, 0, false};
     const double empty = chance(random);
     for (char& cell : board.cells) {
         if (chance(random) >= empty) {
@@ -231,88 +208,11 @@ const Kind kKinds[] = {
 
 // The bookkeeping a state starts from: open, a draw recorded, or a winner
 // recorded, with any score.
-struct Bookkeeping {
-    int winner;
-    bool gameOver;
-    long eval;
-};
-
-Bookkeeping randomBookkeeping(Random& random) {
+void randomBookkeeping(Random& random, Board& board) {
     const int winners[] = {-1, -1, 2, 0, 1};
-    return Bookkeeping{winners[pick(random, 5)], pick(random, 2) == 0,
-                       static_cast<long>(pick(random, 20001)) - 10000};
-}
-
-void setUp(DropGame& game, const Board& board, const Bookkeeping& start) {
-    std::memcpy(game.getField()->getData(), board.cells.data(), kCells);
-    if (start.winner != -1) {
-        game.setWinner(start.winner);
-    }
-    game.setGameOver(start.gameOver);
-    game.setEval(start.eval);
-}
-
-// What a call left: its return value and the state's bookkeeping.
-struct Outcome {
-    long result;
-    long eval;
-    int winner;
-    bool gameOver;
-
-    bool operator==(const Outcome& other) const {
-        return result == other.result && eval == other.eval && winner == other.winner &&
-               gameOver == other.gameOver;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-    return out << "returned " << o.result << ", eval " << o.eval << ", winner " << o.winner
-               << ", gameOver " << o.gameOver;
-}
-
-enum class Call { Evaluate, IsFinal };
-
-// The fast forms under test: the virtual operations and every kernel.
-enum class Form { Virtual, Portable, Popcnt, Avx2, Simd128, Plain };
-
-const char* formName(Form form) {
-    switch (form) {
-        case Form::Virtual:
-            return "virtual";
-        case Form::Portable:
-            return "portable kernel";
-        case Form::Popcnt:
-            return "popcnt kernel";
-        case Form::Avx2:
-            return "avx2 kernel";
-        case Form::Simd128:
-            return "simd128 kernel";
-        case Form::Plain:
-            return "plain scan";
-    }
-    return "?";
-}
-
-Outcome run(Form form, Call call, const Board& board, const Bookkeeping& start) {
-    DropGame game;
-    setUp(game, board, start);
-    GameState& state = game;
-    long result = 0;
-    if (form == Form::Plain) {
-        result = call == Call::Evaluate ? evaluatePlain(game, board.a, board.b)
-                                        : isFinalPlain(game, board.a, board.b);
-    } else if (form == Form::Virtual) {
-        result = call == Call::Evaluate ? state.evaluate(board.a, board.b)
-                                        : state.isFinal(board.a, board.b);
-    } else {
-        const ScanKernel kernel = form == Form::Portable ? ScanKernel::Portable
-                                  : form == Form::Popcnt ? ScanKernel::Popcnt
-                                  : form == Form::Avx2   ? ScanKernel::Avx2
-                                                         : ScanKernel::Simd128;
-        result = call == Call::Evaluate ? evaluateWith(kernel, game, board.a, board.b)
-                                        : isFinalWith(kernel, game, board.a, board.b);
-    }
-    return Outcome{result, state.getEval(), state.getWinner(), state.isGameOver()};
+    board.winner = winners[pick(random, 5)];
+    board.gameOver = pick(random, 2) == 0;
+    board.eval = static_cast<long>(pick(random, 20001)) - 10000;
 }
 
 // Each test runs one group of forms against the plain scan: the common group,
@@ -320,16 +220,19 @@ Outcome run(Form form, Call call, const Board& board, const Bookkeeping& start) 
 // kernel), or a kernel that needs instructions of its own.
 struct FormGroup {
     const char* name;
-    std::vector<Form> forms;
+    std::vector<FastScan> forms;
     bool needsInstructions;
     ScanKernel kernel;  // the group's kernel, when it needs instructions
 };
 
 const FormGroup kGroups[] = {
-    {"common", {Form::Virtual, Form::Portable}, false, ScanKernel::Portable},
-    {"popcnt", {Form::Popcnt}, true, ScanKernel::Popcnt},
-    {"avx2", {Form::Avx2}, true, ScanKernel::Avx2},
-    {"simd128", {Form::Simd128}, true, ScanKernel::Simd128},
+    {"common",
+     {FastScan{true, ScanKernel::Portable}, FastScan{false, ScanKernel::Portable}},
+     false,
+     ScanKernel::Portable},
+    {"popcnt", {FastScan{false, ScanKernel::Popcnt}}, true, ScanKernel::Popcnt},
+    {"avx2", {FastScan{false, ScanKernel::Avx2}}, true, ScanKernel::Avx2},
+    {"simd128", {FastScan{false, ScanKernel::Simd128}}, true, ScanKernel::Simd128},
 };
 
 struct ScanCase {
@@ -370,29 +273,24 @@ TEST_P(FastScanTest, EqualsThePlainScanOnEveryBoard) {
     const Kind& kind = *GetParam().kind;
     const FormGroup& group = *GetParam().group;
     ASSERT_TRUE(!group.needsInstructions || isKernelAvailable(group.kernel)) << group.name;
-    const std::vector<Form>& forms = group.forms;
     Random random(std::hash<std::string>()(kind.name));
     int clamped = 0;
     int twoOwners = 0;
     int failures = 0;
     for (int i = 0; i < kBoardsPerKind && failures < 3; ++i) {
-        const Board board = kind.make(random);
-        const Bookkeeping start = randomBookkeeping(random);
-        for (Call call : {Call::Evaluate, Call::IsFinal}) {
-            const Outcome expected = run(Form::Plain, call, board, start);
-            if (call == Call::Evaluate &&
-                (expected.result == kScoreLimit || expected.result == -kScoreLimit)) {
+        Board board = kind.make(random);
+        randomBookkeeping(random, board);
+        for (const ScanCall call : kScanCalls) {
+            const ScanOutcome plain = runPlainScan(call, board);
+            if (call == ScanCall::Evaluate &&
+                (plain.result == kScoreLimit || plain.result == -kScoreLimit)) {
                 ++clamped;
             }
-            for (Form form : forms) {
-                const Outcome actual = run(form, call, board, start);
-                if (!(actual == expected)) {
+            for (const FastScan form : group.forms) {
+                const std::string difference = scanDifference(form, call, board, plain);
+                if (!difference.empty()) {
                     ++failures;
-                    ADD_FAILURE() << (call == Call::Evaluate ? "evaluate" : "isFinal") << ", "
-                                  << formName(form) << ": " << actual << "\n  plain scan "
-                                  << expected << "\n  from winner " << start.winner << ", gameOver "
-                                  << start.gameOver << ", eval " << start.eval << " on\n"
-                                  << picture(board);
+                    ADD_FAILURE() << difference;
                 }
             }
         }

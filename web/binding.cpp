@@ -31,8 +31,8 @@ emscripten::val winningCells(PageGame& match) {
 }
 
 // [{move, score}, ...] in the order of the legal moves.
-emscripten::val analysis(PageGame& match, int brainsize, bool minimax) {
-    const std::vector<long> pairs = match.getAnalysis(brainsize, minimax);
+emscripten::val analysis(PageGame& match, int depth, bool minimax) {
+    const std::vector<long> pairs = match.getAnalysis(depth, minimax);
     emscripten::val array = emscripten::val::array();
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         emscripten::val entry = emscripten::val::object();
@@ -85,8 +85,8 @@ emscripten::val exactScores(PageGame& match, const std::vector<long>& pairs, int
     return result;
 }
 
-emscripten::val scores(PageGame& match, int brainsize, bool minimax) {
-    return exactScores(match, match.getAnalysis(brainsize, minimax), brainsize, minimax);
+emscripten::val scores(PageGame& match, int depth, bool minimax) {
+    return exactScores(match, match.getAnalysis(depth, minimax), depth, minimax);
 }
 
 emscripten::val timedScores(PageGame& match, double seconds, bool minimax) {
@@ -162,10 +162,20 @@ std::string record(PageGame& match) {
     return match.getRecord();
 }
 
-// `stopAsked`, a JavaScript function or undefined, asked where the search
-// reads its clock.
-int expertMove(PageGame& match, double seconds, emscripten::val stopAsked) {
-    return match.getExpertMove(seconds, stopHook(stopAsked));
+// The page's settings of a computer as its one setting (play/mover.h):
+// `search` a word of searches() (any other word is alpha-beta); a time
+// (seconds > 0) bounds an exact search's move, and then the depth (the brain
+// size) plays no part; the expert always has a time. `stopAsked`, a
+// JavaScript function or undefined, is asked where the expert reads its
+// clock.
+int move(PageGame& match, const std::string& search, int depth, double seconds,
+         emscripten::val stopAsked) {
+    twoply::MoverSetting setting;
+    twoply::searchOfWord(search, setting.search);
+    setting.seconds = seconds;
+    setting.depth = twoply::isExact(setting.search) && seconds <= 0 ? depth : 0;
+    setting.stopWhen = stopHook(stopAsked);
+    return match.move(setting);
 }
 
 // The ladder, weakest first: [{name, search, brain, text}], search as its
@@ -177,7 +187,7 @@ emscripten::val levels() {
         emscripten::val level = emscripten::val::object();
         level.set("name", std::string(ladder[i].name));
         level.set("search", std::string(twoply::searchWord(ladder[i].search)));
-        level.set("brain", ladder[i].brain);
+        level.set("brain", ladder[i].depth);
         level.set("seconds", ladder[i].seconds);
         level.set("text", twoply::levelText(ladder[i]));
         array.set(i, level);
@@ -235,8 +245,7 @@ EMSCRIPTEN_BINDINGS(twoply) {
         .function("scores", &scores)
         .function("timedScores", &timedScores)
         .function("expertScores", &expertScores)
-        .function("timedMove", &PageGame::getTimedMove)
-        .function("expertMove", &expertMove);
+        .function("move", &move);
     emscripten::function("games", &games);
     emscripten::function("levels", &levels);
     emscripten::function("searches", &searches);

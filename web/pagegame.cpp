@@ -1,9 +1,7 @@
 #include "web/pagegame.h"
 
-#include "play/clock.h"
 #include "play/expertsearch.h"
 #include "play/record.h"
-#include "play/timedmove.h"
 
 namespace {
 
@@ -71,48 +69,48 @@ std::vector<int> PageGame::getWinningCells() const {
     return cells;
 }
 
-int PageGame::getComputerMove(int brainsize, bool minimax) {
+int PageGame::getComputerMove(int depth, bool minimax) {
+    twoply::MoverSetting setting;
+    setting.search = searchOf(minimax);
+    setting.depth = depth;
+    return move(setting);
+}
+
+int PageGame::move(twoply::MoverSetting setting) {
     if (game.outcome().isOver()) {
         return kUnknownMove;
     }
-    if (analysed && analysedRecord == game.record() && analysedBrain == brainsize &&
-        analysedSearch == searchOf(minimax)) {
+    const bool oneSearch = twoply::isExact(setting.search) && setting.seconds <= 0;
+    if (oneSearch && analysed && analysedRecord == game.record() &&
+        analysedDepth == setting.depth && analysedSearch == setting.search) {
         return analysedMove;
     }
-    const twoply::SearchChoice choice =
-        twoply::chooseMove(sideToMove(brainsize), game.state(), searchOf(minimax));
-    return game.description().numberOf(choice.move);
+    if (!twoply::isExact(setting.search)) {
+        setting.searcher = expertSearcher();
+    }
+    // A stopped expert still plays its last completed depth's move.
+    const twoply::ComputerMove chosen =
+        twoply::makeMover(game.description(), setting)(game.state(), game.toMove());
+    return game.description().numberOf(chosen.move);
 }
 
-std::vector<long> PageGame::getAnalysis(int brainsize, bool minimax) {
+std::vector<long> PageGame::getAnalysis(int depth, bool minimax) {
     std::vector<long> scores;
     if (game.outcome().isOver()) {
         return scores;
     }
     const twoply::RootAnalysis analysis =
-        twoply::analyzeRoot(game.kind(), sideToMove(brainsize), game.state(), searchOf(minimax));
+        twoply::analyzeRoot(game.kind(), sideToMove(depth), game.state(), searchOf(minimax));
     for (const twoply::MoveScore& entry : analysis.moves) {
         scores.push_back(entry.number);
         scores.push_back(entry.score);
     }
     analysed = true;
     analysedRecord = game.record();
-    analysedBrain = brainsize;
+    analysedDepth = depth;
     analysedSearch = searchOf(minimax);
     analysedMove = game.description().numberOf(analysis.choice);
     return scores;
-}
-
-int PageGame::getTimedMove(double seconds, int brainCap, bool minimax) {
-    if (game.outcome().isOver()) {
-        return kUnknownMove;
-    }
-    twoply::TimeBudget budget;
-    budget.seconds = seconds;
-    budget.brainCap = brainCap;
-    const twoply::TimedMove timed = twoply::timedMove(
-        game.state(), game.toMove(), searchOf(minimax), budget, twoply::steadySeconds);
-    return game.description().numberOf(timed.move);
 }
 
 std::vector<long> PageGame::getTimedAnalysis(double seconds, bool minimax, int& depth) {
@@ -120,11 +118,10 @@ std::vector<long> PageGame::getTimedAnalysis(double seconds, bool minimax, int& 
     if (game.outcome().isOver()) {
         return {};
     }
-    twoply::TimeBudget budget;
-    budget.seconds = seconds;
-    depth = twoply::timedMove(game.state(), game.toMove(), searchOf(minimax), budget,
-                              twoply::steadySeconds)
-                .depth;
+    twoply::MoverSetting setting;
+    setting.search = searchOf(minimax);
+    setting.seconds = seconds;
+    depth = twoply::makeMover(game.description(), setting)(game.state(), game.toMove()).depth;
     return getAnalysis(depth, minimax);
 }
 
@@ -136,33 +133,20 @@ twoply::RootAnalysis PageGame::getExpertAnalysis(double seconds,
     twoply::expert::Limits limits;
     limits.seconds = seconds;
     limits.stopWhen = stopAsked;
-    return twoply::analyzeByExpert(game.kind(), expertSearcher(), game.state(), game.toMove(),
+    return twoply::analyzeByExpert(game.kind(), *expertSearcher(), game.state(), game.toMove(),
                                    limits);
 }
 
-twoply::expert::Searcher& PageGame::expertSearcher() {
+const std::shared_ptr<twoply::expert::Searcher>& PageGame::expertSearcher() {
     if (!expert) {
-        expert = std::make_unique<twoply::expert::Searcher>(kExpertTableMiB);
+        expert = std::make_shared<twoply::expert::Searcher>(kExpertTableMiB);
     }
-    return *expert;
+    return expert;
 }
 
-int PageGame::getExpertMove(double seconds, const std::function<bool()>& stopAsked) {
-    if (game.outcome().isOver()) {
-        return kUnknownMove;
-    }
-    twoply::expert::Limits limits;
-    limits.seconds = seconds;
-    limits.stopWhen = stopAsked;
-    // A stopped search still plays its last completed depth's move.
-    const twoply::ExpertMove found = twoply::expertMove(game.description(), expertSearcher(),
-                                                        game.state(), game.toMove(), limits);
-    return game.description().numberOf(found.move);
-}
-
-Player& PageGame::sideToMove(int brainsize) {
+Player& PageGame::sideToMove(int depth) {
     Player& player = *engine.getPlayer(game.toMove());
-    player.setBrainsize(brainsize);
+    player.setBrainsize(depth);
     return player;
 }
 

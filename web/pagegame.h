@@ -9,6 +9,7 @@
 #include "expert/expert.h"
 #include "play/analysis.h"
 #include "play/game.h"
+#include "play/mover.h"
 #include "play/search.h"
 
 // PageGame: one game of the browser page, as its binding hands it to the
@@ -67,19 +68,21 @@ public:
     // game is won.
     std::vector<int> getWinningCells() const;
 
-    // The move the side to move's player chooses at this brain size: getMove
-    // (alpha-beta) or getMoveMinimax from depth 0, searched on a copy.
-    // kUnknownMove once the game is over. Right after getAnalysis of the same
-    // position, brain size and search, that analysis already knows the move.
-    int getComputerMove(int brainsize, bool minimax);
+    // The move number the side to move's computer plays by `setting`
+    // (play/mover.h): one exact search at its depth, the time-bounded move,
+    // or the expert, with the page's table (kExpertTableMiB) whatever the
+    // setting's, and stopped where its stopWhen says so, playing its last
+    // completed depth's move. kUnknownMove once the game is over. Right after
+    // getAnalysis of the same position, depth and exact search, that analysis
+    // already knows the move of one search at that depth.
+    int move(twoply::MoverSetting setting);
+    // The move of one search at this depth (a brain size of 1 or more):
+    // getMove (alpha-beta) or getMoveMinimax from depth 0, as move() plays it.
+    int getComputerMove(int depth, bool minimax);
     // For every legal move in order, the move and its exact score from the
     // side to move's view (twoply::analyzeRoot), flattened into pairs of
     // (move, score); none once the game is over.
-    std::vector<long> getAnalysis(int brainsize, bool minimax);
-    // The time-bounded move (twoply::timedMove): deeper searches of the
-    // library while `seconds` (> 0) allow, none deeper than the brain cap
-    // (0 for none). It cannot be stopped once started.
-    int getTimedMove(double seconds, int brainCap, bool minimax);
+    std::vector<long> getAnalysis(int depth, bool minimax);
     // Every legal move scored by the time-bounded search: timedMove within
     // `seconds` (> 0, no brain cap) finds the depth the move reaches, and
     // that depth's analysis (getAnalysis) scores the moves and knows the
@@ -87,35 +90,29 @@ public:
     // top. The depth is left in `depth` (0 once the game is over).
     std::vector<long> getTimedAnalysis(double seconds, bool minimax, int& depth);
     // Every legal move scored by the expert within `seconds` in all
-    // (twoply::analyzeByExpert), stopped as getExpertMove is.
+    // (twoply::analyzeByExpert), stopped as move() stops the expert.
     twoply::RootAnalysis getExpertAnalysis(double seconds, const std::function<bool()>& stopAsked);
     // The move number of a position on the board, as the game numbers it.
     int numberOf(const Position& move) const { return game.description().numberOf(move); }
     const twoply::GameDescription& description() const { return game.description(); }
-
-    // The expert search's move within `seconds` (> 0). `stopAsked` is asked
-    // where the search reads its clock, and true ends the search with the
-    // move of its last completed depth; empty, it is never asked.
-    // kUnknownMove once the game is over.
-    int getExpertMove(double seconds, const std::function<bool()>& stopAsked);
 
     // The expert's table: enough for a few seconds a move in the browser,
     // where memory is dearer than on the command line.
     static const std::size_t kExpertTableMiB = 16;
 
 private:
-    Player& sideToMove(int brainsize);
-    twoply::expert::Searcher& expertSearcher();
+    Player& sideToMove(int depth);
+    const std::shared_ptr<twoply::expert::Searcher>& expertSearcher();
     int displayIndex(const Position& cell) const;
 
     twoply::Game game;
     Engine engine;
-    // The last analysis's position, brain size, search and the move its
+    // The last analysis's position, depth, search and the move its
     // search plays; valid while `analysed` is set.
     bool analysed = false;
     std::string analysedRecord;
-    int analysedBrain = 0;
+    int analysedDepth = 0;
     twoply::SearchKind analysedSearch = twoply::SearchKind::AlphaBeta;
     int analysedMove = kUnknownMove;
-    std::unique_ptr<twoply::expert::Searcher> expert;
+    std::shared_ptr<twoply::expert::Searcher> expert;
 };

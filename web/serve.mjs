@@ -1,21 +1,34 @@
 // A static file server for the built page: it answers GET and HEAD with the
 // files below one folder and nothing else, on the loopback address unless
-// told otherwise. No request can stop it: whatever goes wrong while one
-// request is answered ends as a 400 (a malformed request) or a 404 (nothing
-// to serve) for that request alone. No crowd of clients can shut others
-// out: connections are capped in all and per client address, a new one
-// takes the place of the oldest idle one, and idle or slow ones are closed.
+// told otherwise. The files themselves go out through `send` (the static-file
+// engine of Express's serve-static): streaming, Content-Length, HEAD and the
+// 304 of a reload. Around it, this file keeps what that library does not do,
+// or does otherwise than the page needs: reading the target (a bad one is a
+// 400, not send's 403), following links only within the folder, choosing a
+// compression by strict q-values (or a 406), a tag per encoding, the
+// security headers on every answer, the caps on connections and the
+// answers written past node's parser.
+//
+// No request can stop it: whatever goes wrong while one request is answered
+// ends as a 400 (a malformed request) or a 404 (nothing to serve) for that
+// request alone. No crowd of clients can shut others out: connections are
+// capped in all and per client address, a new one takes the place of the
+// oldest idle one, and idle or slow ones are closed.
 //
 //   node web/serve.mjs FOLDER [--port N] [--host ADDRESS]
 //                                   (port 0 picks a free one; 8010 by default)
 //
 // The tests import startServer to serve the page on a free port of their own.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import zlib from 'node:zlib';
+
+import send from 'send';
 
 const DEFAULT_HOST = '127.0.0.1';
 const DEFAULT_PORT = 8010;
@@ -199,27 +212,44 @@ function entityTag(stat, encoding) {
   return `"${version}${encoding ? `-${encoding}` : ''}"`;
 }
 
-// True when the client's copy is the current one: If-None-Match when sent
-// (weak comparison, as a GET asks), else If-Modified-Since.
-function isFresh(headers, tag, stat) {
-  const noneMatch = headers['if-none-match'];
-  if (noneMatch !== undefined) {
-    const strip = (t) => t.trim().replace(/^W\//, '');
-    return noneMatch.split(',').some((t) => t.trim() === '*' || strip(t) === tag);
+// Compressed copies live in a private folder of the server's, one file per
+// version and encoding, so each is made once and send serves it as it
+// serves any file. The folders go when their server closes or the process
+// exits.
+const compressedFolders = new Set();
+process.once('exit', () => {
+  for (const folder of compressedFolders) {
+    fs.rmSync(folder, { recursive: true, force: true });
   }
-  const since = Date.parse(headers['if-modified-since'] ?? '');
-  return Number.isFinite(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since;
+});
+
+function removeCompressed(site) {
+  if (site.compressedFolder) {
+    fs.rmSync(site.compressedFolder, { recursive: true, force: true });
+    compressedFolders.delete(site.compressedFolder);
+    site.compressedFolder = null;
+    site.compressed.clear();
+  }
 }
 
-// The file's bytes in the encoding. Compressed bodies are kept, per file
-// version, so each is made once.
-async function bodyOf(site, file, tag, encoding) {
-  if (!encoding) {
-    return fs.promises.readFile(file);
-  }
+// The name, in the server's compressed folder, of the file's version in the
+// encoding, made first when it is not there yet. The copy is written under
+// another name and renamed, so no request meets it half written.
+async function compressedFile(site, file, tag, encoding) {
   const key = `${file}\0${tag}`;
   if (!site.compressed.has(key)) {
-    site.compressed.set(key, fs.promises.readFile(file).then((bytes) => ENCODERS[encoding](bytes)));
+    site.compressed.set(key, (async () => {
+      if (!site.compressedFolder) {
+        site.compressedFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'twoply-compressed-'));
+        compressedFolders.add(site.compressedFolder);
+      }
+      const name = `${crypto.createHash('sha256').update(key).digest('hex').slice(0, 32)}.${encoding}`;
+      const bytes = await ENCODERS[encoding](await fs.promises.readFile(file));
+      const partial = path.join(site.compressedFolder, `${name}.partial`);
+      await fs.promises.writeFile(partial, bytes);
+      await fs.promises.rename(partial, path.join(site.compressedFolder, name));
+      return name;
+    })());
   }
   try {
     return await site.compressed.get(key);
@@ -229,10 +259,17 @@ async function bodyOf(site, file, tag, encoding) {
   }
 }
 
+// The path of a file below a root as send reads one: a URL path, each
+// segment encoded, since send decodes what it is given.
+function sendPath(relative) {
+  return `/${relative.split(path.sep).map(encodeURIComponent).join('/')}`;
+}
+
 // Answers one request. Steps:
 //   1. only GET and HEAD; 2. the target's path, or a 400; 3. the file, or
-//   a 404; 4. a 304 when the client's copy is current; 5. the file, in the
-//   encoding the client prefers among those it takes.
+//   a 404; 4. the encoding the client prefers among those it takes, or a
+//   406; 5. send answers: a 304 when the client's copy is current, else the
+//   file (or its compressed copy) with the headers set here.
 async function answer(site, request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
     response.writeHead(405, { ...COMMON_HEADERS, Allow: 'GET, HEAD', 'Content-Length': 0 }).end();
@@ -246,30 +283,45 @@ async function answer(site, request, response) {
     throw new Refusal(406);
   }
   const tag = entityTag(stat, encoding);
+  let root = site.realRoot;
+  let served = path.relative(site.realRoot, file);
+  if (encoding) {
+    try {
+      served = await compressedFile(site, file, tag, encoding);
+    } catch {
+      throw new Refusal(404);
+    }
+    root = site.compressedFolder;
+  }
+  // send keeps the headers set before it: the tag is this encoding's, the
+  // date the file's own, the type from the table above.
   const headers = {
     ...COMMON_HEADERS,
     ETag: tag,
     'Last-Modified': stat.mtime.toUTCString(),
     'Cache-Control': CACHE_CONTROL,
-    ...(compressible ? { Vary: 'Accept-Encoding' } : {}),
-  };
-  if (isFresh(request.headers, tag, stat)) {
-    response.writeHead(304, headers).end();
-    return;
-  }
-  let body;
-  try {
-    body = await bodyOf(site, file, tag, encoding);
-  } catch {
-    throw new Refusal(404);
-  }
-  response.writeHead(200, {
-    ...headers,
     'Content-Type': TYPES[extension] ?? 'application/octet-stream',
-    'Content-Length': body.length,
+    ...(compressible ? { Vary: 'Accept-Encoding' } : {}),
     ...(encoding ? { 'Content-Encoding': encoding } : {}),
+  };
+  for (const [name, value] of Object.entries(headers)) {
+    response.setHeader(name, value);
+  }
+  await new Promise((resolve, reject) => {
+    send(request, sendPath(served), {
+      root,
+      acceptRanges: false,
+      cacheControl: false,
+      dotfiles: 'allow',
+      etag: false,
+      index: false,
+      lastModified: false,
+    })
+      .on('error', (error) => reject(error.status === 412 ? new Refusal(412) : new Refusal(404)))
+      .on('end', resolve)
+      .pipe(response);
+    response.once('close', resolve);
   });
-  response.end(request.method === 'HEAD' ? undefined : body);
 }
 
 // The end of a request that failed: its status, or a 404 for anything that
@@ -278,6 +330,10 @@ function refuse(response, error) {
   if (response.headersSent) {
     response.destroy();
     return;
+  }
+  // The headers a file's answer had set before it failed are not this one's.
+  for (const name of response.getHeaderNames()) {
+    response.removeHeader(name);
   }
   const status = error instanceof Refusal ? error.status : 404;
   const text = `${http.STATUS_CODES[status]}\n`;
@@ -395,7 +451,12 @@ export function startServer(folder, {
   requestTimeoutMs = REQUEST_TIMEOUT_MS,
 } = {}) {
   const root = path.resolve(folder);
-  const site = { root, realRoot: fs.realpathSync(root), compressed: new Map() };
+  const site = {
+    root,
+    realRoot: fs.realpathSync(root),
+    compressed: new Map(),  // file and tag -> the promised name of its compressed copy
+    compressedFolder: null,
+  };
   const connections = new Connections({ total: maxConnections, perClient: maxConnectionsPerClient });
   const server = http.createServer({
     headersTimeout: headersTimeoutMs,
@@ -414,6 +475,7 @@ export function startServer(folder, {
     socket.setTimeout(idleTimeoutMs, () => socket.destroy());
   });
   server.on('clientError', refuseUnparsed);
+  server.on('close', () => removeCompressed(site));
   // CONNECT asks for a tunnel, which this server never opens.
   server.on('connect', (request, socket) => answerRaw(socket, 405, { Allow: 'GET, HEAD' }));
   return new Promise((resolve, reject) => {
@@ -474,6 +536,10 @@ async function main(args) {
   try {
     const { url } = await startServer(options.folder, options);
     console.log(`Serving ${path.resolve(options.folder)} at ${url} (Ctrl-C stops)`);
+    // Exiting by way of process.exit lets the compressed copies go.
+    for (const signal of ['SIGINT', 'SIGTERM']) {
+      process.once(signal, () => process.exit(128 + os.constants.signals[signal]));
+    }
   } catch (error) {
     console.error(`twoply web: ${listenFailure(error, options)}`);
     process.exit(1);

@@ -2,14 +2,19 @@
 // twoply's installed interface alone: the library's players in an engine,
 // and the play layer's game in progress. It asks each player in turn for its
 // move, plays it, and prints the record, the final board and the result; and
-// at the start, what the expert search makes of the empty board.
+// at the start, what the expert search makes of the empty board and where a
+// seeded match over the built-in openings would start (the match machinery).
 #include <cstdio>
+#include <vector>
 
 #include "twoply/engine/engine.h"
 #include "twoply/expert/expert.h"
+#include "twoply/match/results.h"
+#include "twoply/match/schedule.h"
 #include "twoply/model/gamefield.h"
-#include "twoply/play/expertsearch.h"
 #include "twoply/play/game.h"
+#include "twoply/play/mover.h"
+#include "twoply/play/openings.h"
 #include "twoply/play/search.h"
 #include "twoply/search/player.h"
 
@@ -22,6 +27,9 @@ const int kBrainsizes[kSlots] = {5, 3};
 // The expert's depth: a depth limit and no time makes its answer the same on
 // every run and every build.
 const int kExpertDepth = 8;
+// The seed of the match whose first game is shown: the schedule depends on
+// it alone.
+const unsigned kMatchSeed = 7;
 
 void printBoard(GameField* grid) {
     for (int h = 0; h < grid->getHeight(); ++h) {
@@ -48,23 +56,38 @@ int main() {
     }
     twoply::Game game(twoply::GameKind::Four);
 
-    // 2. The expert's move for the first player, from a searcher of its own
-    //    with a small table; the state is only read.
+    // 2. The expert's move for the first player, from a mover with a small
+    //    table of its own; the state is only read.
     {
-        twoply::expert::Searcher searcher(1);
-        twoply::expert::Limits limits;
-        limits.depth = kExpertDepth;
-        const twoply::ExpertMove opening =
-            twoply::expertMove(game.description(), searcher, game.state(), game.toMove(), limits);
+        twoply::MoverSetting setting;
+        setting.search = twoply::SearchKind::Expert;
+        setting.depth = kExpertDepth;
+        setting.tableMiB = 1;
+        const twoply::ComputerMove opening =
+            twoply::makeMover(game.description(), setting)(game.state(), game.toMove());
         std::printf("expert, depth %d: column %d, score %ld\n\n", opening.depth,
                     game.description().numberOf(opening.move), opening.score);
     }
 
-    // 3. Turns alternate from slot 0 until the game has an outcome: a line of
+    // 3. The first game of a seeded match of two games over the built-in
+    //    openings, and the digest its results file would name them by.
+    {
+        const std::vector<std::string>& openings = twoply::builtinOpenings(twoply::GameKind::Four);
+        twoply::ScheduleSettings settings;
+        settings.openingCount = static_cast<int>(openings.size());
+        settings.games = 2;
+        settings.seed = kMatchSeed;
+        const twoply::ScheduledGame first = twoply::wholeSchedule(settings).front();
+        std::printf("a match, seed %u: opens with %s, openings %s\n\n", kMatchSeed,
+                    openings[static_cast<std::size_t>(first.opening)].c_str(),
+                    twoply::openingsDigest(openings).c_str());
+    }
+
+    // 4. Turns alternate from slot 0 until the game has an outcome: a line of
     //    four, or no column left. A move is the column the search chose.
     while (!game.outcome().isOver()) {
         Player* player = engine.getPlayer(game.toMove());
-        const twoply::SearchChoice choice =
+        const twoply::ComputerMove choice =
             twoply::chooseMove(*player, game.state(), twoply::SearchKind::AlphaBeta);
         const int column = game.description().numberOf(choice.move);
         if (!game.play(column)) {
@@ -74,7 +97,7 @@ int main() {
     }
     std::printf("record: %s\n\n", game.record().c_str());
 
-    // 4. The result: a player's id, or a draw (a full board).
+    // 5. The result: a player's id, or a draw (a full board).
     printBoard(game.state().getField());
     const twoply::Outcome& outcome = game.outcome();
     const int moves = static_cast<int>(game.moves().size());

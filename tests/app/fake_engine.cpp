@@ -18,6 +18,8 @@
 #include <iostream>
 #include <string>
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "fixed";
     const std::string move = argc > 2 ? argv[2] : "P@a1";
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
         } else if (line == "quit") {
             return 0;
         }
+    }
+    // A hung engine does not notice its input closing either: only a kill
+    // ends it, as the player's timeout must.
+    while (mode == "hang") {
+        pause();
     }
     return 0;
 }

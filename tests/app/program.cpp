@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -199,4 +201,83 @@ std::string sentenceOf(const std::string& text) {
         sentence.replace(at, 3, " ");
     }
     return sentence;
+}
+
+ProgramRun runInProcess(const std::vector<std::string>& args, const std::string& input,
+                        const Terminal& terminal) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    ProgramRun run;
+    run.exitCode = runTwoply(args, in, out, err, terminal);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+ParsedOptions parseTerminalOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    std::ostringstream out;
+    std::ostringstream err;
+    parsed.outcome = parseOptions(args, parsed.options, out, err);
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
+}
+
+void expectInOrder(const std::string& output, const std::vector<std::string>& fragments) {
+    std::size_t from = 0;
+    for (const std::string& fragment : fragments) {
+        const std::size_t found = output.find(fragment, from);
+        ASSERT_NE(found, std::string::npos)
+            << "missing, or out of order: \"" << fragment << "\"\nin:\n"
+            << output.substr(from);
+        from = found + fragment.size();
+    }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : linesOf(text)) {
+        if (line.rfind(start, 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> found;
+    for (const std::string& line : linesOf(text)) {
+        if (line.find(part) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+ScratchFile::ScratchFile(const std::string& name, const std::string& text)
+    : path(testing::TempDir() + "twoply_test_" + std::to_string(getpid()) + "_" + name) {
+    std::remove(path.c_str());
+    if (!text.empty()) {
+        writeFile(path, text);
+    }
+}
+
+ScratchFile::~ScratchFile() {
+    std::remove(path.c_str());
+    std::remove((path + ".tmp").c_str());
+}
+
+std::string ScratchFile::read() const {
+    return readFile(path);
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "app/session.h"
+
 // Runs the built twoply program as a child process: `input` is its whole
 // standard input (then end of file), and its output, error output and exit
 // code come back. Standard output is a file, not a terminal, so the program
@@ -58,3 +61,44 @@ std::string sentenceOf(const std::string& text);
 // first, the pointer to `command`'s help last, every line within 80
 // columns.
 bool isUsageError(const std::string& err, const std::string& command = "twoply");
+
+// The program in-process: runTwoply on the arguments with `input` as its
+// whole standard input and the given terminal (peakKiB stays 0).
+ProgramRun runInProcess(const std::vector<std::string>& args, const std::string& input = "",
+                        const Terminal& terminal = Terminal());
+
+// The terminal's command line as its parser leaves it, and what the parser
+// printed.
+struct ParsedOptions {
+    OptionsOutcome outcome;
+    Options options;
+    std::string out;
+    std::string err;
+};
+ParsedOptions parseTerminalOptions(const std::vector<std::string>& args);
+
+// Expects the fragments to appear in the output in this order (a GoogleTest
+// assertion: it fails the test at the first fragment missing).
+void expectInOrder(const std::string& output, const std::vector<std::string>& fragments);
+
+// The text's lines, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+// The lines that start with `start`, and those that hold `part`.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start);
+std::vector<std::string> linesWith(const std::string& text, const std::string& part);
+
+// A file in the tests' scratch folder, named by this process so that runs
+// side by side do not meet, holding `text` when that is given; removed
+// (with a results file's temporary, PATH.tmp) when it goes.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& name, const std::string& text = "");
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    std::string read() const;
+
+    const std::string path;
+};

@@ -13,6 +13,7 @@
 #include "app/matchplayer.h"
 #include "app/process.h"
 #include "play/gameloop.h"
+#include "play/mover.h"
 #include "play/search.h"
 #include "program.h"
 
@@ -36,12 +37,16 @@ EngineSettings settingsOf(const std::string& text) {
     return settings;
 }
 
+twoply::Mover alphaBetaAtOne(GameKind kind) {
+    twoply::MoverSetting setting;
+    setting.depth = 1;
+    return twoply::makeMover(twoply::descriptionOf(kind), setting);
+}
+
 // A game of `kind` between the engine (the first player) and alpha-beta at
 // brain 1.
 twoply::PlayedGame againstAlphaBeta(GameKind kind, const std::string& engine) {
-    const twoply::Mover movers[2] = {
-        engineMover(settingsOf(engine)),
-        twoply::fixedDepthMover(twoply::SearchKind::AlphaBeta, 1, twoply::steadySeconds)};
+    const twoply::Mover movers[2] = {engineMover(settingsOf(engine)), alphaBetaAtOne(kind)};
     return twoply::playGame(kind, "", movers);
 }
 
@@ -194,9 +199,7 @@ TEST(EngineGame, EveryFaultLosesTheGameAndSaysWhy) {
 TEST(EngineGame, AnEngineThatNeverSaysUciokLoses) {
     EngineSettings settings = settingsOf(kFake + " silent");
     settings.startSeconds = 0.1;
-    const twoply::Mover movers[2] = {
-        twoply::fixedDepthMover(twoply::SearchKind::AlphaBeta, 1, twoply::steadySeconds),
-        engineMover(settings)};
+    const twoply::Mover movers[2] = {alphaBetaAtOne(GameKind::TicTacToe), engineMover(settings)};
     const twoply::PlayedGame played = twoply::playGame(GameKind::TicTacToe, "5", movers);
     EXPECT_EQ(played.outcome.winner, 0);
     EXPECT_NE(played.forfeit.find("no uciok within 0.1 s"), std::string::npos) << played.forfeit;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/matchcommand.h"
 #include "app/matchplayer.h"
 #include "app/text.h"
@@ -29,26 +31,6 @@ std::string joined(const std::vector<std::string>& args) {
     return text;
 }
 
-// A file in the tests' scratch folder, removed when the test ends.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& name, const std::string& text = "")
-        : path(testing::TempDir() + "twoply_match_" + name) {
-        if (!text.empty()) {
-            std::ofstream(path, std::ios::binary) << text;
-        }
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string read() const {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    const std::string path;
-};
-
 struct Parsed {
     OptionsOutcome outcome;
     MatchOptions options;
@@ -64,16 +46,6 @@ Parsed parse(const std::vector<std::string>& args) {
     parsed.out = out.str();
     parsed.err = err.str();
     return parsed;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // The report a match prints after its header: the lines from "Score of" on.
@@ -121,7 +93,8 @@ TEST(MatchPlayers, AcceptedPlayersAndTheirNames) {
         ASSERT_TRUE(player.makeMover);
         if (c.depth > 0) {
             twoply::Game game(GameKind::Four);
-            const twoply::MoveChoice choice = player.makeMover()(game.state(), 0);
+            const twoply::ComputerMove choice =
+                player.makeMover(game.description())(game.state(), 0);
             EXPECT_EQ(choice.depth, c.depth);
         }
     }

@@ -18,47 +18,11 @@
 #include "app/interrupts.h"
 #include "app/matchcommand.h"
 #include "app/text.h"
-#include "play/results.h"
+#include "match/results.h"
 #include "program.h"
 #include "terminal.h"
 
 namespace {
-
-// A file in the tests' scratch folder, named by this process so that runs
-// side by side do not meet, removed (with a results file's temporary) when
-// the test ends.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& name, const std::string& text = "")
-        : path(testing::TempDir() + "twoply_faults_" + std::to_string(getpid()) + "_" + name) {
-        std::remove(path.c_str());
-        if (!text.empty()) {
-            std::ofstream(path, std::ios::binary) << text;
-        }
-    }
-    ~ScratchFile() {
-        std::remove(path.c_str());
-        std::remove((path + ".tmp").c_str());
-    }
-    std::string read() const {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    const std::string path;
-};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The report's lines that a whole run and a resumed one share: the score,
 // the Elo lines and the SPRT's, before the players' move times.
@@ -342,8 +306,8 @@ TEST(MatchFaults, OutputFilesAreCheckedFirst) {
              "another --json file"},
         {{"--json", stranger.path},
          stranger.path +
-             ": line 1, column 1: not a JSON value; the match would overwrite it: remove it or "
-             "name another --json file"},
+             ": line 1, column 1: syntax error while parsing value - invalid literal; last "
+             "read: 'm'; the match would overwrite it: remove it or name another --json file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

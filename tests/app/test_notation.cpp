@@ -73,6 +73,20 @@ TEST(Notation, DropsNameColumnsFromTheLeftAndRowsFromTheBottom) {
     }
 }
 
+// A run of empty cells must fit its rank, however many digits it has: one
+// that overflows an int (4294967299 wraps to 3) is refused, not wrapped.
+TEST(Notation, RunsOfEmptyCellsFitTheirRank) {
+    twoply::NotedPosition read;
+    std::string error;
+    EXPECT_TRUE(twoply::readFen(cross(), "3/3/1P1 b", read, error)) << error;
+    for (const char* fen :
+         {"3/3/12 b", "3/3/4 b", "3/3/4294967299 b", "3/3/99999999999999999999 b", "3/3/1P2 b"}) {
+        SCOPED_TRACE(fen);
+        EXPECT_FALSE(twoply::readFen(cross(), fen, read, error));
+        EXPECT_EQ(error, "rank 1 does not have the board's 3 columns");
+    }
+}
+
 TEST(Notation, NoOrderReachesAnImpossibleBoard) {
     twoply::NotedPosition read;
     std::string error;

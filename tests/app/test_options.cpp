@@ -9,26 +9,9 @@
 
 namespace {
 
-using twoply::defaultBrain;
+using twoply::defaultDepth;
 using twoply::GameKind;
 using twoply::SearchKind;
-
-struct Parsed {
-    OptionsOutcome outcome;
-    Options options;
-    std::string out;
-    std::string err;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-    Parsed parsed;
-    std::ostringstream out;
-    std::ostringstream err;
-    parsed.outcome = parseOptions(args, parsed.options, out, err);
-    parsed.out = out.str();
-    parsed.err = err.str();
-    return parsed;
-}
 
 std::string joined(const std::vector<std::string>& args) {
     std::string text;
@@ -38,7 +21,7 @@ std::string joined(const std::vector<std::string>& args) {
     return text;
 }
 
-const int kFourBrain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
+const int kFourBrain = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
 
 }  // namespace
 
@@ -66,6 +49,12 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
              EXPECT_FALSE(o.quiet);
              EXPECT_FALSE(o.analyze);
          }},
+        // Numbers are decimal: a leading 0 is not octal.
+        {{"--brain", "010", "--games", "08"},
+         [](const Options& o) {
+             EXPECT_EQ(o.brain[0], 10);
+             EXPECT_EQ(o.games, 8);
+         }},
         // Tic-tac-toe is searched to its end by default: 9 plies.
         {{"tictactoe"},
          [](const Options& o) {
@@ -76,7 +65,7 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
         {{"four", "--search", "minimax"},
          [](const Options& o) {
              EXPECT_EQ(o.search, SearchKind::Minimax);
-             EXPECT_EQ(o.brain[0], defaultBrain(GameKind::Four, SearchKind::Minimax));
+             EXPECT_EQ(o.brain[0], defaultDepth(GameKind::Four, SearchKind::Minimax));
              EXPECT_LT(o.brain[0], kFourBrain);
          }},
         {{"--brain2", "3", "--brain", "5"},
@@ -152,7 +141,7 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         ASSERT_TRUE(parsed.outcome.run) << parsed.err;
         EXPECT_EQ(parsed.out, "");
         EXPECT_EQ(parsed.err, "");
@@ -186,7 +175,7 @@ TEST(Options, UsageErrorsNameTheOptionAndExitTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         EXPECT_FALSE(parsed.outcome.run);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
         EXPECT_EQ(parsed.out, "");
@@ -216,10 +205,21 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
         {{"--name1", std::string(25, 'a')}, "--name1: a name has at most 24 characters, not 25"},
         {{"--undo"}, "there is no option '--undo'"},
         {{"four", "tictactoe"}, "'tictactoe' is one argument too many"},
+        // A repeated option: the value refused is the one named, and a
+        // repeat left without its value needs one.
+        {{"--brain", "99", "--brain", "3"}, "--brain '99' is not a whole number 1 to 20"},
+        {{"--games", "2", "--games"}, "--games needs a value: a whole number 1 to 1000000"},
+        {{"--brain="}, "--brain needs a value: a whole number 1 to 20"},
+        // An option named right before another has no value either.
+        {{"--brain", "--games", "2"}, "--brain needs a value: a whole number 1 to 20"},
+        {{"--name1", "--brain", "3", "four"}, "--name1 needs a value"},
+        // Decimal digits only: no sign, no other base.
+        {{"--games", "+2"}, "--games '+2' is not a whole number 1 to 1000000"},
+        {{"--games", "0x10"}, "--games '0x10' is not a whole number 1 to 1000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
         EXPECT_EQ(sentenceOf(parsed.err), "twoply: " + c.problem + " (see twoply --help)\n");
         EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
@@ -227,7 +227,7 @@ TEST(Options, UsageErrorsSayWhatWasGivenAndWhatIsAccepted) {
 }
 
 TEST(Options, HelpAndVersionPrintAndStopWithZero) {
-    const Parsed help = parse({"--help"});
+    const ParsedOptions help = parseTerminalOptions({"--help"});
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: twoply"), std::string::npos);
@@ -246,7 +246,7 @@ TEST(Options, HelpAndVersionPrintAndStopWithZero) {
         start = end + 1;
     }
 
-    const Parsed version = parse({"--version"});
+    const ParsedOptions version = parseTerminalOptions({"--version"});
     EXPECT_FALSE(version.outcome.run);
     EXPECT_EQ(version.outcome.exitCode, 0);
     EXPECT_EQ(version.out, std::string("twoply ") + TWOPLY_EXPECTED_VERSION + "\n");

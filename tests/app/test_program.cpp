@@ -23,18 +23,6 @@ std::string lines(const std::vector<std::string>& typed) {
     return text;
 }
 
-// Expects the fragments to appear in the output in this order.
-void expectInOrder(const std::string& output, const std::vector<std::string>& fragments) {
-    std::size_t from = 0;
-    for (const std::string& fragment : fragments) {
-        const std::size_t found = output.find(fragment, from);
-        ASSERT_NE(found, std::string::npos)
-            << "missing, or out of order: \"" << fragment << "\"\nin:\n"
-            << output.substr(from);
-        from = found + fragment.size();
-    }
-}
-
 // "X (Computer 1) wins after 23 moves:" -> "X wins after 23 moves:": which
 // side won and when, without the names the options gave the players.
 std::string resultOf(const std::string& output) {

@@ -9,38 +9,9 @@
 
 #include "app/session.h"
 #include "app/text.h"
+#include "program.h"
 
 namespace {
-
-struct Ran {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Ran run(const std::vector<std::string>& args, const std::string& input,
-        const Terminal& terminal = Terminal()) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    Ran ran;
-    ran.exitCode = runTwoply(args, in, out, err, terminal);
-    ran.out = out.str();
-    ran.err = err.str();
-    return ran;
-}
-
-// Expects the fragments to appear in the output in this order.
-void expectInOrder(const std::string& output, const std::vector<std::string>& fragments) {
-    std::size_t from = 0;
-    for (const std::string& fragment : fragments) {
-        const std::size_t found = output.find(fragment, from);
-        ASSERT_NE(found, std::string::npos)
-            << "missing, or out of order: \"" << fragment << "\"\nin:\n"
-            << output.substr(from);
-        from = found + fragment.size();
-    }
-}
 
 // A signal that comes before the wait numbered `firing` (from 1) begins;
 // every ending the program hands over is kept.
@@ -128,7 +99,7 @@ TEST(Session, EveryAnswerAtThePrompt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Ran ran = run(c.args, c.typed);
+        const ProgramRun ran = runInProcess(c.args, c.typed);
         EXPECT_EQ(ran.exitCode, kFinishedExit) << ran.err;
         expectInOrder(ran.out, c.expected);
         EXPECT_EQ(ran.out.find('\033'), std::string::npos);
@@ -139,7 +110,8 @@ TEST(Session, EveryAnswerAtThePrompt) {
 // else explained, q stops with the line that goes on from there; after the
 // record the game plays on.
 TEST(Session, StepThroughARecordedGame) {
-    const Ran stepped = run({"tictactoe", "--moves", "152", "--step"}, "\n\nb\nx\n\n\nq\n");
+    const ProgramRun stepped =
+        runInProcess({"tictactoe", "--moves", "152", "--step"}, "\n\nb\nx\n\n\nq\n");
     EXPECT_EQ(stepped.exitCode, kFinishedExit) << stepped.err;
     expectInOrder(
         stepped.out,
@@ -149,12 +121,12 @@ TEST(Session, StepThroughARecordedGame) {
          "O (Computer) plays cell 5\n", "Move 3 of 3", "X (You) plays cell 2\n",
          "O (Computer) plays cell 3 (score", "continue: twoply tictactoe --moves 1523\n"});
 
-    const Ran stopped = run({"tictactoe", "--moves", "152", "--step"}, "\nq\n");
+    const ProgramRun stopped = runInProcess({"tictactoe", "--moves", "152", "--step"}, "\nq\n");
     expectInOrder(stopped.out, {"Quit: the game stops unfinished after 1 move.\n"
                                 "continue: twoply tictactoe --moves 1\n"});
 
     // A record that ends the game: q stops the showing, not a game.
-    const Ran ended = run({"tictactoe", "--moves", "14253", "--step"}, "\nq\n");
+    const ProgramRun ended = runInProcess({"tictactoe", "--moves", "14253", "--step"}, "\nq\n");
     EXPECT_EQ(ended.exitCode, kFinishedExit) << ended.err;
     expectInOrder(ended.out, {"Stopped at move 1 of 5; the game ended at move 5.\n"
                               "replay: twoply tictactoe --moves 14253\n"});
@@ -192,7 +164,7 @@ TEST(Session, ASignalBeforeAWaitEndsThereWithItsText) {
         ScriptedSignal signal(c.firing);
         Terminal terminal;
         terminal.interruptions = &signal;
-        const Ran ran = run(c.args, c.typed, terminal);
+        const ProgramRun ran = runInProcess(c.args, c.typed, terminal);
         EXPECT_EQ(ran.exitCode, kInterruptedExit);
         ASSERT_EQ(static_cast<int>(signal.endings.size()), c.firing);
         EXPECT_EQ(signal.endings.back(), c.ending);
@@ -212,21 +184,11 @@ TEST(Session, AMatchGoesOnWhereItsContinueLineLeftIt) {
         {"four", "--moves", "44", "--first", "computer", "--second", "computer", "--brain", "1",
          "--games", "5"},
     };
-    const auto linesOf = [](const std::string& output, const std::string& start) {
-        std::vector<std::string> found;
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind(start, 0) == 0) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    };
     for (const std::vector<std::string>& match : matches) {
         SCOPED_TRACE(::testing::PrintToString(match));
-        const Ran whole = run(match, "");
+        const ProgramRun whole = runInProcess(match, "");
         ASSERT_EQ(whole.exitCode, kFinishedExit) << whole.err;
-        const std::vector<std::string> games = linesOf(whole.out, "replay: ");
+        const std::vector<std::string> games = linesStartingWith(whole.out, "replay: ");
         ASSERT_EQ(games.size(), 5u) << whole.out;
         // A wait is a computer's move: the signal comes at the third of
         // the third game.
@@ -242,9 +204,10 @@ TEST(Session, AMatchGoesOnWhereItsContinueLineLeftIt) {
         ScriptedSignal signal(firing + 3);
         Terminal terminal;
         terminal.interruptions = &signal;
-        const Ran stopped = run(match, "", terminal);
+        const ProgramRun stopped = runInProcess(match, "", terminal);
         ASSERT_EQ(stopped.exitCode, kInterruptedExit) << stopped.out;
-        const std::vector<std::string> continued = linesOf(stopped.out, "continue: twoply ");
+        const std::vector<std::string> continued =
+            linesStartingWith(stopped.out, "continue: twoply ");
         ASSERT_EQ(continued.size(), 1u) << stopped.out;
         EXPECT_NE(continued[0].find(" --games 5 --resume 3,"), std::string::npos) << continued[0];
         std::istringstream words(continued[0].substr(std::string("continue: twoply ").size()));
@@ -252,14 +215,14 @@ TEST(Session, AMatchGoesOnWhereItsContinueLineLeftIt) {
         for (std::string word; words >> word;) {
             args.push_back(word);
         }
-        const Ran rest = run(args, "");
+        const ProgramRun rest = runInProcess(args, "");
         ASSERT_EQ(rest.exitCode, kFinishedExit) << rest.err;
-        std::vector<std::string> played = linesOf(stopped.out, "replay: ");
-        const std::vector<std::string> after = linesOf(rest.out, "replay: ");
+        std::vector<std::string> played = linesStartingWith(stopped.out, "replay: ");
+        const std::vector<std::string> after = linesStartingWith(rest.out, "replay: ");
         played.insert(played.end(), after.begin(), after.end());
         EXPECT_EQ(played, games) << rest.out;
-        EXPECT_EQ(linesOf(rest.out, "Score after 5 of 5 games"),
-                  linesOf(whole.out, "Score after 5 of 5 games"));
+        EXPECT_EQ(linesStartingWith(rest.out, "Score after 5 of 5 games"),
+                  linesStartingWith(whole.out, "Score after 5 of 5 games"));
         EXPECT_NE(rest.out.find("Four in a row, game 3 of 5"), std::string::npos) << rest.out;
     }
 }
@@ -276,8 +239,8 @@ TEST(Session, LinesKeepWithinEightyColumns) {
     };
     for (const std::vector<std::string>& args : setups) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const Ran ran =
-            run(args, "0\n99999999999999999999999999999\nzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\nh\nq\n");
+        const ProgramRun ran = runInProcess(
+            args, "0\n99999999999999999999999999999\nzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\nh\nq\n");
         std::istringstream lines(ran.out);
         std::string line;
         while (std::getline(lines, line)) {

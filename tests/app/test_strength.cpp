@@ -11,7 +11,7 @@
 
 namespace {
 
-using twoply::defaultBrain;
+using twoply::defaultDepth;
 using twoply::defaultLevel;
 using twoply::GameKind;
 using twoply::Level;
@@ -19,34 +19,7 @@ using twoply::levels;
 using twoply::levelText;
 using twoply::SearchKind;
 
-struct Parsed {
-    OptionsOutcome outcome;
-    Options options;
-    std::string err;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-    Parsed parsed;
-    std::ostringstream out;
-    std::ostringstream err;
-    parsed.outcome = parseOptions(args, parsed.options, out, err);
-    parsed.err = err.str();
-    return parsed;
-}
-
-std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find(part) != std::string::npos) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-const int kFourBrain = defaultBrain(GameKind::Four, SearchKind::AlphaBeta);
+const int kFourBrain = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
 
 }  // namespace
 
@@ -73,7 +46,7 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         ASSERT_TRUE(parsed.outcome.run) << parsed.err;
         EXPECT_EQ(parsed.options.seconds, c.seconds);
         EXPECT_EQ(parsed.options.level, 0);
@@ -90,11 +63,12 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
 TEST(Strength, EachLevelSetsTheSearchAndBrain) {
     const std::vector<Level>& ladder = levels();
     ASSERT_GE(defaultLevel(), 1);
-    EXPECT_EQ(ladder[static_cast<std::size_t>(defaultLevel() - 1)].brain, kFourBrain);
+    EXPECT_EQ(ladder[static_cast<std::size_t>(defaultLevel() - 1)].depth, kFourBrain);
     for (std::size_t i = 0; i < ladder.size(); ++i) {
         SCOPED_TRACE(ladder[i].name);
         for (const char* game : {"four", "tictactoe"}) {
-            const Parsed parsed = parse({game, "--level", std::to_string(i + 1)});
+            const ParsedOptions parsed =
+                parseTerminalOptions({game, "--level", std::to_string(i + 1)});
             ASSERT_TRUE(parsed.outcome.run) << parsed.err;
             const Options& options = parsed.options;
             EXPECT_EQ(options.level, static_cast<int>(i + 1));
@@ -103,7 +77,7 @@ TEST(Strength, EachLevelSetsTheSearchAndBrain) {
             const bool exact = twoply::isExact(ladder[i].search);
             EXPECT_EQ(exact, ladder[i].seconds == 0);
             const int brain =
-                exact ? ladder[i].brain : defaultBrain(parsed.options.game, ladder[i].search);
+                exact ? ladder[i].depth : defaultDepth(parsed.options.game, ladder[i].search);
             EXPECT_EQ(options.brain[0], brain);
             EXPECT_EQ(options.brain[1], brain);
             EXPECT_FALSE(options.brainCaps[0] || options.brainCaps[1]);
@@ -136,7 +110,7 @@ TEST(Strength, BadTimesAndLevelsAreUsageErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         EXPECT_FALSE(parsed.outcome.run);
         EXPECT_EQ(parsed.outcome.exitCode, kUsageExit);
         EXPECT_TRUE(isUsageError(parsed.err)) << parsed.err;
@@ -171,7 +145,7 @@ TEST(Strength, TheNoteBeforeALongSearch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Parsed parsed = parse(c.args);
+        const ParsedOptions parsed = parseTerminalOptions(c.args);
         ASSERT_TRUE(parsed.outcome.run) << parsed.err;
         const std::string note = longSearchWarning(parsed.options);
         if (c.note.empty()) {

@@ -9,6 +9,7 @@
 #include "play/analysis.h"
 #include "play/expertsearch.h"
 #include "play/gameloop.h"
+#include "play/mover.h"
 #include "play/search.h"
 #include "play/timedmove.h"
 #include "search/player.h"
@@ -173,7 +174,7 @@ TEST(ExpertAnalysis, AgreesWithTheExpertsMoveWhereBothAreProven) {
             Searcher player(1);
             const RootAnalysis analysis =
                 twoply::analyzeByExpert(GameKind::TicTacToe, analyser, *state, mover, nodeLimit());
-            const twoply::ExpertMove move =
+            const twoply::ComputerMove move =
                 twoply::expertMove(kCross, player, *state, mover, nodeLimit());
             ASSERT_TRUE(move.proven);
             EXPECT_EQ(analysis.value, move.score) << "mover " << mover;
@@ -223,10 +224,14 @@ TEST(ExpertMover, PlaysTheExpertsMove) {
     Limits limits;
     limits.depth = 6;
     const std::unique_ptr<GameState> state(makeDropGame("...X..."));
-    const twoply::Mover mover = twoply::expertMover(kFour, limits, 1);
-    const twoply::MoveChoice choice = mover(*state, O);
+    twoply::MoverSetting setting;
+    setting.search = SearchKind::Expert;
+    setting.depth = limits.depth;
+    setting.tableMiB = 1;
+    const twoply::Mover mover = twoply::makeMover(kFour, setting);
+    const twoply::ComputerMove choice = mover(*state, O);
     Searcher searcher(1);
-    const twoply::ExpertMove expected = twoply::expertMove(kFour, searcher, *state, O, limits);
+    const twoply::ComputerMove expected = twoply::expertMove(kFour, searcher, *state, O, limits);
     EXPECT_EQ(choice.move.getW(), expected.move.getW());
     EXPECT_EQ(choice.score, expected.score);
     EXPECT_EQ(choice.depth, 6);
@@ -244,7 +249,5 @@ TEST(ExactSearchCalls, RefuseTheExpert) {
                  std::invalid_argument);
     EXPECT_THROW(twoply::timedMove(*state, O, SearchKind::Expert, twoply::TimeBudget{1, 0},
                                    twoply::steadySeconds),
-                 std::invalid_argument);
-    EXPECT_THROW(twoply::fixedDepthMover(SearchKind::Expert, 3, twoply::steadySeconds),
                  std::invalid_argument);
 }

@@ -4,8 +4,14 @@
 
 namespace twoply {
 
-MoverFactory alphaBetaPlayer(int brainsize) {
-    return [brainsize] { return fixedDepthMover(SearchKind::AlphaBeta, brainsize, steadySeconds); };
+Mover alphaBetaMover(int depth) {
+    MoverSetting setting;
+    setting.depth = depth;
+    return makeMover(descriptionOf(GameKind::Four), setting);
+}
+
+MoverFactory alphaBetaPlayer(int depth) {
+    return [depth](const GameDescription&) { return alphaBetaMover(depth); };
 }
 
 std::unique_ptr<GameState> stateAfter(GameKind kind, const std::string& moves) {

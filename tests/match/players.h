@@ -10,9 +10,10 @@
 namespace twoply {
 
 // What the match layer's tests play with: a player searching alpha-beta to a
-// fixed depth on the real clock, and the state a record leads to.
+// fixed depth on the real clock, its mover, and the state a record leads to.
 
-MoverFactory alphaBetaPlayer(int brainsize);
+MoverFactory alphaBetaPlayer(int depth);
+Mover alphaBetaMover(int depth);
 
 // The state of a game of `kind` after the record `moves`, which the test
 // keeps legal; owned by the caller.

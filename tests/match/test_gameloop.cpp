@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match/schedule.h"
 #include "play/gameloop.h"
 #include "play/openings.h"
 #include "play/record.h"
@@ -21,7 +22,7 @@ Mover firstAllowedMove() {
     return [](GameState& state, int) {
         int count = 0;
         Position* moves = state.getAllowedMoves(count);
-        MoveChoice choice;
+        ComputerMove choice;
         choice.move = moves[0];
         delete[] moves;
         return choice;
@@ -56,14 +57,15 @@ TEST(GameLoop, PerfectTicTacToeIsADrawAndItsRecordReplays) {
 // the result is told from A's side.
 TEST(GameLoop, PlayersTakeTheirColoursAndResultsTheirSide) {
     std::vector<int> idsOfA;
-    MoverFactory watchedA = [&idsOfA] {
-        Mover search = fixedDepthMover(SearchKind::AlphaBeta, 9, steadySeconds);
+    MoverFactory watchedA = [&idsOfA](const GameDescription&) {
+        Mover search = alphaBetaMover(9);
         return Mover([&idsOfA, search](GameState& state, int mover) {
             idsOfA.push_back(mover);
             return search(state, mover);
         });
     };
-    const MatchSetup setup = ticTacToeSetup(watchedA, [] { return firstAllowedMove(); });
+    const MatchSetup setup =
+        ticTacToeSetup(watchedA, [](const GameDescription&) { return firstAllowedMove(); });
     int winsOfA[2] = {0, 0};  // by A first, A second
     for (const ScheduledGame& game : wholeSchedule({3, 6, {}})) {
         idsOfA.clear();
@@ -87,7 +89,10 @@ TEST(GameLoop, PlayersTakeTheirColoursAndResultsTheirSide) {
 // The timed mover deepens to its cap, and no deeper than the moves left.
 TEST(GameLoop, TimedMoverStopsAtTheCapAndTheMovesLeft) {
     const int cap = 4;
-    const Mover timed = timedMover(SearchKind::AlphaBeta, {100, cap}, steadySeconds);
+    MoverSetting setting;
+    setting.seconds = 100;
+    setting.depth = cap;
+    const Mover timed = makeMover(descriptionOf(GameKind::TicTacToe), setting);
     const Mover movers[2] = {timed, timed};
     const PlayedGame game = playGame(GameKind::TicTacToe, "", movers);
     ASSERT_FALSE(game.choices.empty());
@@ -104,7 +109,7 @@ TEST(GameLoop, RefusesABadOpeningAndAnIllegalMove) {
     EXPECT_THROW(playGame(GameKind::TicTacToe, "0", movers), std::invalid_argument);
 
     const Mover centre = [](GameState&, int) {
-        MoveChoice choice;
+        ComputerMove choice;
         choice.move.setW(1);
         choice.move.setH(1);
         return choice;

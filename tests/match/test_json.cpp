@@ -4,39 +4,37 @@
 #include <limits>
 #include <string>
 
-#include "play/json.h"
+#include "match/json.h"
 
 namespace twoply {
 
-// The small JSON reader and writer behind the results files.
+// The JSON layer behind the results files: nlohmann's values, read with the
+// limits a hostile file meets and written in the results files' layout.
 
 namespace {
 
-std::string reparsed(const std::string& text) {
-    JsonValue value;
+JsonValue parsed(const std::string& text) {
+    ReadDocument document;
     std::string error;
-    EXPECT_TRUE(parseJson(text, value, error)) << error;
-    return writeJson(value);
+    EXPECT_TRUE(parseJson(text, document, error)) << error;
+    return document.value();
 }
 
 }  // namespace
 
-// What the writer makes, the reader reads back to the same text, with the
-// members in their order, escapes and 64-bit integers intact.
+// The writer's layout: two spaces a level, a container of scalars or empty
+// containers on one line, members in the order they were added, escapes and
+// 64-bit integers intact; the reader takes its text back to the same values.
 TEST(Json, WritesAndReadsBack) {
-    JsonValue inner = JsonValue::array();
-    inner.push(JsonValue::number(std::numeric_limits<std::uint64_t>::max()));
-    inner.push(JsonValue::number(std::numeric_limits<std::int64_t>::min()));
-    inner.push(JsonValue());
-    inner.push(JsonValue::boolean(false));
-    JsonValue nested = JsonValue::object();
-    nested.add("z", JsonValue::string("last"));
-    nested.add("a", JsonValue::array());
-    JsonValue document = JsonValue::object();
-    document.add("text", JsonValue::string("quote \" backslash \\ tab \t newline \n bell \a é"));
-    document.add("numbers", std::move(inner));
-    document.add("nested", std::move(nested));
-    document.add("empty", JsonValue::object());
+    OrderedJson document = OrderedJson::object();
+    document["text"] = "quote \" backslash \\ tab \t newline \n bell \a é";
+    document["numbers"] =
+        OrderedJson::array({std::numeric_limits<std::uint64_t>::max(),
+                            std::numeric_limits<std::int64_t>::min(), nullptr, false});
+    document["nested"] = OrderedJson::object();
+    document["nested"]["z"] = "last";
+    document["nested"]["a"] = OrderedJson::array();
+    document["empty"] = OrderedJson::object();
 
     const std::string text = writeJson(document);
     EXPECT_EQ(text,
@@ -46,27 +44,18 @@ TEST(Json, WritesAndReadsBack) {
               "  \"nested\": {\"z\": \"last\", \"a\": []},\n"
               "  \"empty\": {}\n"
               "}");
-    EXPECT_EQ(reparsed(text), text);
 
-    JsonValue read;
-    std::string error;
-    ASSERT_TRUE(parseJson(text, read, error)) << error;
-    std::string contents;
-    ASSERT_TRUE(read.find("text")->getString(contents));
-    EXPECT_EQ(contents, "quote \" backslash \\ tab \t newline \n bell \a é");
-    std::uint64_t big = 0;
-    std::int64_t small = 0;
-    EXPECT_TRUE(read.find("numbers")->items()[0].getUnsigned(big));
-    EXPECT_EQ(big, std::numeric_limits<std::uint64_t>::max());
-    EXPECT_FALSE(read.find("numbers")->items()[0].getInteger(small)) << "out of range";
-    EXPECT_TRUE(read.find("numbers")->items()[1].getInteger(small));
-    EXPECT_EQ(small, std::numeric_limits<std::int64_t>::min());
-    EXPECT_FALSE(read.find("numbers")->items()[1].getUnsigned(big)) << "negative";
-    EXPECT_EQ(read.find("missing"), nullptr);
+    const JsonValue read = parsed(text);
+    EXPECT_EQ(read["text"], "quote \" backslash \\ tab \t newline \n bell \a é");
+    EXPECT_EQ(read["numbers"][0].get<std::uint64_t>(), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(read["numbers"][1].get<std::int64_t>(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(writeJson(OrderedJson(read["numbers"])), writeJson(document["numbers"]));
+    EXPECT_EQ(writeJson(OrderedJson(read["nested"])), "{\"a\": [], \"z\": \"last\"}")
+        << "read members are found by key, not kept in order";
 }
 
-// Whatever JSON allows is read, whitespace, escapes and number forms
-// included; numbers keep the text they were written with.
+// Whatever JSON allows is read, whitespace and escapes included; the writer
+// escapes every control byte but newline and tab as \u00XX.
 TEST(Json, ReadsStandardForms) {
     struct Case {
         const char* text;
@@ -74,65 +63,124 @@ TEST(Json, ReadsStandardForms) {
     };
     const Case cases[] = {
         {" \r\n\t[ 1 , 2 ]\n", "[1, 2]"},
-        {"-0", "-0"},
-        {"[2.5e-3, 1E+2, 0.0]", "[2.5e-3, 1E+2, 0.0]"},
+        {"[2.5e-3, -7, 0]", "[0.0025, -7, 0]"},
         {"\"\\u00e9\\ud83d\\ude00\\/\\b\\f\\r\"", "\"é😀/\\u0008\\u000c\\u000d\""},
         {"{\"a\": {\"b\": [true, null]}}", "{\n  \"a\": {\n    \"b\": [true, null]\n  }\n}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(reparsed(c.text), c.written);
+        EXPECT_EQ(writeJson(OrderedJson(parsed(c.text))), c.written);
     }
-    JsonValue value;
-    std::string error;
-    ASSERT_TRUE(parseJson("2.5", value, error));
-    std::int64_t integer = 0;
-    EXPECT_FALSE(value.getInteger(integer)) << "not a whole number";
 }
 
-// Each fault is reported with its line and column.
-TEST(Json, ReportsFaultsWhereTheyAre) {
+// A whole number in range, and nothing else, is a count or a seed.
+TEST(Json, WholeNumbersInRange) {
     struct Case {
         const char* text;
-        const char* error;
+        std::uint64_t high;
+        bool whole;
     };
     const Case cases[] = {
-        {"", "line 1, column 1: the document ends where a value should be"},
-        {"{\"a\": 1,\n \"a\": 2}", "line 2, column 5: the member \"a\" appears twice"},
-        {"[1 2]", "line 1, column 4: expected ',' or ']'"},
-        {"{\"a\" 1}", "line 1, column 6: expected ':'"},
-        {"{\"a\": 1 \"b\": 2}", "line 1, column 9: expected ',' or '}'"},
-        {"{1: 2}", "line 1, column 2: expected a member name in quotes"},
-        {"[1,]", "line 1, column 4: not a JSON value"},
-        {"tru", "line 1, column 1: not a JSON value"},
-        {"01", "line 1, column 2: text after the end of the document"},
-        {"1.", "line 1, column 3: a number needs a digit after its point"},
-        {"-", "line 1, column 2: a number needs a digit here"},
-        {"1e", "line 1, column 3: a number needs a digit in its exponent"},
-        {"\"abc", "line 1, column 5: the document ends inside a string"},
-        {"\"a\nb\"", "line 1, column 3: a control character inside a string"},
-        {"\"\\x\"", "line 1, column 3: an unknown escape in a string"},
-        {"\"\\u12g4\"", "line 1, column 6: a \\u escape needs four hexadecimal digits"},
-        {"\"\\ud800x\"", "line 1, column 8: a high surrogate without its low half"},
-        {"\"\\udc00\"", "line 1, column 8: a lone low surrogate in a \\u escape"},
-        {"[] []", "line 1, column 4: text after the end of the document"},
+        {"0", 10, true},
+        {"10", 10, true},
+        {"-0", 10, true},
+        {"11", 10, false},
+        {"-1", 10, false},
+        {"2.5", 10, false},
+        {"1e1", 10, false},
+        {"\"5\"", 10, false},
+        {"null", 10, false},
+        {"18446744073709551615", std::numeric_limits<std::uint64_t>::max(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        JsonValue value;
+        std::uint64_t number = 99;
+        EXPECT_EQ(wholeNumberOf(parsed(c.text), 0, c.high, number), c.whole);
+        if (!c.whole) {
+            EXPECT_EQ(number, 99u) << "left alone";
+        }
+    }
+    std::uint64_t number = 0;
+    EXPECT_FALSE(wholeNumberOf(parsed("1"), 2, 10, number)) << "below low";
+}
+
+// Each fault of the text is reported with its line and column, on one
+// printable line, however long or strange the text it quotes.
+TEST(Json, ReportsFaultsWhereTheyAre) {
+    struct Case {
+        std::string text;
+        const char* where;  // the error's start
+    };
+    const Case cases[] = {
+        {"", "line 1, column 1: "},
+        {"[1 2]", "line 1, column 4: "},
+        {"{\"a\" 1}", "line 1, column 6: "},
+        {"{1: 2}", "line 1, column 2: "},
+        {"[1,]", "line 1, column 4: "},
+        {"tru", "line 1, column 4: "},
+        {"01", "line 1, column 2: "},
+        {"\"abc", "line 1, column 5: "},
+        {"\"\\ud800x\"", "line 1, column 8: "},
+        {"[] []", "line 1, column 4: "},
+        {"[\n\"\x1b[2J" + std::string(100000, 'x'), "line 2, column "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        ReadDocument value;
+        std::string error;
+        EXPECT_FALSE(parseJson(c.text, value, error));
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
+        EXPECT_LE(error.size(), 210u) << error;
+        for (char ch : error) {
+            EXPECT_TRUE(ch >= ' ' && ch <= '~') << error;
+        }
+    }
+}
+
+// A key given twice is refused, named when it prints; the rest of a hostile
+// file is not read.
+TEST(Json, RefusesAKeyGivenTwice) {
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"a\": 1,\n \"a\": 2}", "the member \"a\" appears twice"},
+        {"[{\"b\": {}, \"c\": [], \"b\": 3}]", "the member \"b\" appears twice"},
+        {"{\"\\u001b\": 1, \"\\u001b\": 2}", "a member appears twice"},
+        {"{\"" + std::string(100, 'k') + "\": 1, \"" + std::string(100, 'k') + "\": 2}",
+         "a member appears twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        ReadDocument value;
         std::string error;
         EXPECT_FALSE(parseJson(c.text, value, error));
         EXPECT_EQ(error, c.error);
     }
 }
 
-// Deep nesting is refused before it can exhaust the stack.
+// Deep nesting is refused before it can build a value of unbounded depth.
 TEST(Json, RefusesDeepNesting) {
-    JsonValue value;
+    ReadDocument value;
     std::string error;
-    EXPECT_TRUE(parseJson(std::string(64, '[') + std::string(64, ']'), value, error)) << error;
+    const int most = kMostJsonDepth;
+    EXPECT_TRUE(parseJson(std::string(most, '[') + std::string(most, ']'), value, error)) << error;
     EXPECT_FALSE(parseJson(std::string(100000, '['), value, error));
-    EXPECT_EQ(error, "line 1, column 66: nested too deeply");
+    EXPECT_EQ(error, "nested deeper than 64 levels");
+    EXPECT_FALSE(
+        parseJson(std::string(most, '[') + "{\"a\": 1}" + std::string(most, ']'), value, error));
+    EXPECT_EQ(error, "nested deeper than 64 levels");
+}
+
+// Taking a document apart leaves nothing of it, however it nests.
+TEST(Json, TakesADocumentApart) {
+    JsonValue value = parsed("{\"a\": [[], {\"b\": [1, [2, {}]]}, \"c\"], \"d\": {\"e\": null}}");
+    takeApart(value);
+    EXPECT_TRUE(value.empty());
+    OrderedJson written = OrderedJson::array({1, OrderedJson::object({{"x", {2, 3}}}), "y"});
+    takeApart(written);
+    EXPECT_TRUE(written.empty());
 }
 
 }  // namespace twoply

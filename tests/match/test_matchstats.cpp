@@ -4,12 +4,12 @@
 #include <limits>
 #include <string>
 
-#include "play/matchstats.h"
+#include "match/matchstats.h"
 
 namespace twoply {
 
 // The statistics of a match against values computed by hand (with a
-// calculator, from the formulas in play/matchstats.h), and the edges where a
+// calculator, from the formulas in match/matchstats.h), and the edges where a
 // formula divides by zero or reaches infinity.
 
 namespace {
@@ -135,6 +135,10 @@ TEST(MatchStats, ParsesSprtSettings) {
         {"beta=0.1,elo1=5", true, {0, 5, 0.05, 0.1}, ""},
         {"", true, {0, 50, 0.05, 0.05}, ""},
         {"elo0=-10.5,elo1=1e1", true, {-10.5, 10, 0.05, 0.05}, ""},
+        {"elo1=+5,elo0=-.5", true, {-0.5, 5, 0.05, 0.05}, ""},
+        {"elo1=0x10", false, {}, "elo1 needs a number, not '0x10'"},
+        {"elo1= 5", false, {}, "elo1 needs a number, not ' 5'"},
+        {"elo1=+-5", false, {}, "elo1 needs a number"},
         {"elo2=3", false, {}, "'elo2=3' is not elo0=, elo1=, alpha= or beta="},
         {"elo0", false, {}, "'elo0' is not"},
         {"elo0=1,elo0=2", false, {}, "elo0 is given twice"},
@@ -167,31 +171,6 @@ TEST(MatchStats, ParsesSprtSettings) {
     }
 }
 
-TEST(MatchStats, ReportLines) {
-    const Tally tally = tallyOf(10, 5, 5);
-    EXPECT_EQ(scoreLine("alphabeta:6", "alphabeta:5", tally),
-              "Score of alphabeta:6 vs alphabeta:5: 10 - 5 - 5  [0.625] 20");
-    EXPECT_EQ(eloLine(estimateElo(tally)),
-              "Elo difference: 88.7 +/- 143.9, LOS: 90.2 %, DrawRatio: 25.0 %");
-    EXPECT_EQ(eloLine(estimateElo(tallyOf(3, 0, 0))),
-              "Elo difference: inf +/- inf, LOS: 95.8 %, DrawRatio: 0.0 %");
-    // An even score is 0, not -0.
-    EXPECT_EQ(eloLine(estimateElo(tallyOf(0, 0, 8))),
-              "Elo difference: 0.0 +/- 0.0, LOS: 50.0 %, DrawRatio: 100.0 %");
-    EXPECT_EQ(scoreLine("A", "B", Tally()), "Score of A vs B: 0 - 0 - 0  [0.000] 0");
-
-    const SprtSettings settings;
-    EXPECT_EQ(sprtLine(settings, sprtStatus(settings, tallyOf(150, 100, 50))),
-              "SPRT: llr 4.93 (-2.94, 2.94), elo0 0, elo1 50: H1 accepted");
-    EXPECT_EQ(sprtLine(settings, sprtStatus(settings, tallyOf(30, 50, 20))),
-              "SPRT: llr -4.86 (-2.94, 2.94), elo0 0, elo1 50: H0 accepted");
-    EXPECT_EQ(sprtLine({-2.5, 2.5, 0.05, 0.05}, sprtStatus(settings, tally)),
-              "SPRT: llr 0.69 (-2.94, 2.94), elo0 -2.5, elo1 2.5: no decision");
-    // Bounds print as given: 999.9999 printed as 1000 before.
-    EXPECT_EQ(sprtLine({0, 999.9999, 0.05, 0.05}, SprtStatus()),
-              "SPRT: llr 0.00 (0.00, 0.00), elo0 0, elo1 999.9999: no decision");
-}
-
 // Numbers print as the shortest text that reads back as them, so that two
 // distinct values never share a name (time:1.0000001 and time:1 did).
 TEST(MatchStats, ShortestNumbersStayDistinct) {
@@ -211,23 +190,6 @@ TEST(MatchStats, ShortestNumbersStayDistinct) {
     for (const auto& c : cases) {
         EXPECT_EQ(shortestNumber(c.value), c.text);
     }
-}
-
-// The Elo line says why when there is no finite difference to give: no
-// game at all (a merge of empty files said "0.0 +/- 0.0"), no loss or no
-// win yet, too few games to bound the error.
-TEST(MatchStats, EloLinesExplainWhatIsNotANumber) {
-    EXPECT_EQ(eloLines(Tally()), "Elo difference: none, no game was counted");
-    EXPECT_EQ(eloLines(tallyOf(3, 0, 0)),
-              "Elo difference: inf +/- inf, LOS: 95.8 %, DrawRatio: 0.0 %\n"
-              "No loss and no draw yet: the Elo difference is unbounded");
-    EXPECT_EQ(eloLines(tallyOf(0, 2, 0)),
-              "Elo difference: -inf +/- inf, LOS: 7.9 %, DrawRatio: 0.0 %\n"
-              "No win and no draw yet: the Elo difference is unbounded");
-    EXPECT_EQ(eloLines(tallyOf(2, 0, 1)),
-              "Elo difference: 279.6 +/- inf, LOS: 92.1 %, DrawRatio: 33.3 %\n"
-              "Too few games to bound the error: its 95% interval reaches a score of 0 or 1");
-    EXPECT_EQ(eloLines(tallyOf(10, 5, 5)), eloLine(estimateElo(tallyOf(10, 5, 5))));
 }
 
 }  // namespace twoply

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match/openingsfile.h"
 #include "play/openings.h"
 #include "play/outcome.h"
 #include "play/record.h"

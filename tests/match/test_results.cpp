@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "match/recordsfile.h"
+#include "match/results.h"
+#include "match/runner.h"
 #include "play/openings.h"
-#include "play/records.h"
-#include "play/results.h"
-#include "play/runner.h"
 #include "players.h"
 
 namespace twoply {
@@ -154,6 +154,46 @@ TEST(Results, RefusesToMergePartsOfDifferentMatches) {
     }
 }
 
+// The files an earlier build wrote (tests/match/data): each is read and
+// written back byte for byte, and a part of a match the earlier build played
+// merges with the other part played now into exactly its whole run's file.
+TEST(Results, KeepsTheFilesOfEarlierBuilds) {
+    auto fixture = [](const std::string& name) {
+        std::string text;
+        std::string error;
+        EXPECT_TRUE(readTextFile(std::string(TWOPLY_MATCH_DATA) + "/" + name, kMostResultsBytes,
+                                 "a results file", text, error))
+            << error;
+        return text;
+    };
+    const std::string whole = fixture("classic-whole.json");
+    for (const char* name :
+         {"classic-whole.json", "classic-part-1.json", "classic-part-2.json", "tictactoe.json"}) {
+        SCOPED_TRACE(name);
+        const std::string text = fixture(name);
+        EXPECT_EQ(resultsText(readNamed(name, text).results), text);
+    }
+
+    // The match of classic-whole.json: classic, alphabeta:3 against
+    // alphabeta:2, 14 games seeded; its part 2 of 2 played again.
+    const std::uint64_t seed = 18446744073709551557u;
+    const std::vector<std::string>& openings = builtinClassicOpenings();
+    const MatchSetup setup{GameKind::Classic, openings, alphaBetaPlayer(3), alphaBetaPlayer(2)};
+    const std::vector<ScheduledGame> schedule =
+        wholeSchedule({static_cast<int>(openings.size()), kGames, seed});
+    const MatchRun run = runMatch(
+        shardOf(schedule, {2, 2}),
+        [&setup](const ScheduledGame& game) { return playScheduledGame(setup, game); },
+        RunnerSettings(), RunnerCallbacks(), steadySeconds);
+    const NamedResults earlier = readNamed("part 1", fixture("classic-part-1.json"));
+    const NamedResults now{"part 2", matchResults(earlier.results.identity, run.games)};
+    EXPECT_EQ(resultsText(now.results), fixture("classic-part-2.json"));
+    MatchResults merged;
+    std::string error;
+    ASSERT_TRUE(mergeResults({earlier, now}, merged, error)) << error;
+    EXPECT_EQ(resultsText(merged), whole);
+}
+
 // What is wrong with a file is said in one line, naming the member.
 TEST(Results, ReportsWhatIsWrongWithAFile) {
     const std::string good = resultsText(sampleResults());
@@ -195,7 +235,9 @@ TEST(Results, ReportsWhatIsWrongWithAFile) {
          "\"results[2].winner\" is not \"A\", \"B\" or \"draw\""},
         {edited("\"winner\": \"B\"", "\"loser\": \"B\""), "missing \"results[2].winner\""},
         {edited("\"results\": [", "\"results\": ["), ""},
-        {good.substr(0, 20), "line 2, column 19: the document ends inside a string"},
+        {good.substr(0, 20),
+         "line 2, column 19: syntax error while parsing value - invalid string: "
+         "missing closing quote; last read: '\"twopl'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -224,7 +266,9 @@ TEST(Results, FilesThatCannotBeReadOrWritten) {
     const std::string broken = testing::TempDir() + "twoply_broken_test.json";
     ASSERT_TRUE(writeTextFile(broken, "{\"format\": 1", error)) << error;
     EXPECT_FALSE(readResultsFile(broken, results, error));
-    EXPECT_EQ(error, broken + ": line 1, column 13: expected ',' or '}'");
+    EXPECT_EQ(error, broken +
+                         ": line 1, column 13: syntax error while parsing object - unexpected "
+                         "end of input; expected '}'");
     std::remove(broken.c_str());
 }
 

@@ -9,10 +9,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "match/runner.h"
 #include "play/openings.h"
-#include "play/runner.h"
 #include "players.h"
 
 namespace twoply {
@@ -344,19 +345,22 @@ TEST(Runner, ProgressEstimatesTheTimeLeft) {
     const SecondsClock clock = [&readings, &read] { return readings.at(read++); };
     const std::vector<GameResult> results = {GameResult::AWins, GameResult::BWins,
                                              GameResult::AWins, GameResult::Draw};
-    std::vector<std::string> lines;
+    // done, total, wins, losses, draws, seconds left
+    using Seen = std::tuple<int, int, int, int, int, double>;
+    std::vector<Seen> seen;
     RunnerCallbacks callbacks;
-    callbacks.progress = [&lines](const MatchProgress& progress) {
-        lines.push_back(progressLine(progress));
+    callbacks.progress = [&seen](const MatchProgress& progress) {
+        seen.emplace_back(progress.done, progress.total, progress.tally.wins, progress.tally.losses,
+                          progress.tally.draws, progress.secondsLeft);
     };
     const MatchRun run = runMatch(wholeSchedule({2, 4, {}}), scriptedTask(results),
                                   RunnerSettings(), callbacks, clock);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "1 of 4 games, score 1 - 0 - 0 [1.000], 2 min 0 s left",
-                         "2 of 4 games, score 1 - 1 - 0 [0.500], 1 min 20 s left",
-                         "3 of 4 games, score 2 - 1 - 0 [0.667], 40 s left",
-                         "4 of 4 games, score 2 - 1 - 1 [0.625], 0 s left",
-                     }));
+    EXPECT_EQ(seen, (std::vector<Seen>{
+                        {1, 4, 1, 0, 0, 120},
+                        {2, 4, 1, 1, 0, 80},
+                        {3, 4, 2, 1, 0, 40},
+                        {4, 4, 2, 1, 1, 0},
+                    }));
     EXPECT_DOUBLE_EQ(run.seconds, 170);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play/schedule.h"
+#include "match/schedule.h"
 
 namespace twoply {
 

@@ -90,8 +90,9 @@ TEST(TimedMove, DeepensWhileThePredictedTimeFits) {
         scripted.secondsOfDepth = c.seconds;
         std::unique_ptr<GameState> state = stateAfter(c.game, c.moves);
         const int mover = moverAfter(c.moves);
-        const TimedMove timed =
-            timedMove(*state, mover, SearchKind::AlphaBeta, c.budget, scripted.clock());
+        std::vector<double> depthSeconds;
+        const ComputerMove timed = timedMove(*state, mover, SearchKind::AlphaBeta, c.budget,
+                                             scripted.clock(), &depthSeconds);
 
         EXPECT_EQ(timed.depth, c.depth);
         EXPECT_EQ(scripted.depthsStarted(), c.depth);
@@ -101,9 +102,8 @@ TEST(TimedMove, DeepensWhileThePredictedTimeFits) {
             expectedSeconds += c.seconds[static_cast<std::size_t>(depth - 1)];
         }
         EXPECT_NEAR(timed.seconds, expectedSeconds, 1e-9);
-        ASSERT_EQ(timed.depthSeconds.size(), static_cast<std::size_t>(c.depth));
-        EXPECT_NEAR(timed.depthSeconds.back(), c.seconds[static_cast<std::size_t>(c.depth - 1)],
-                    1e-9);
+        ASSERT_EQ(depthSeconds.size(), static_cast<std::size_t>(c.depth));
+        EXPECT_NEAR(depthSeconds.back(), c.seconds[static_cast<std::size_t>(c.depth - 1)], 1e-9);
 
         std::unique_ptr<GameState> direct = stateAfter(c.game, c.moves);
         Player player(mover);
@@ -134,12 +134,14 @@ TEST(TimedMove, LeavesTheStateAsItWas) {
 // the move that minimax itself plays at that depth.
 TEST(TimedMove, MinimaxOnTheRealClock) {
     std::unique_ptr<GameState> state = stateAfter(GameKind::TicTacToe, "");
-    const TimedMove timed = timedMove(*state, 0, SearchKind::Minimax, {0.01, 0}, steadySeconds);
+    std::vector<double> depthSeconds;
+    const ComputerMove timed =
+        timedMove(*state, 0, SearchKind::Minimax, {0.01, 0}, steadySeconds, &depthSeconds);
     EXPECT_GE(timed.depth, 1);
-    EXPECT_EQ(timed.depthSeconds.size(), static_cast<std::size_t>(timed.depth));
+    EXPECT_EQ(depthSeconds.size(), static_cast<std::size_t>(timed.depth));
     Player player(0);
     player.setBrainsize(timed.depth);
-    const SearchChoice direct = chooseMove(player, *state, SearchKind::Minimax);
+    const ComputerMove direct = chooseMove(player, *state, SearchKind::Minimax);
     EXPECT_EQ(timed.move.getW(), direct.move.getW());
     EXPECT_EQ(timed.move.getH(), direct.move.getH());
     EXPECT_EQ(timed.score, direct.score);

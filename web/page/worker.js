@@ -39,15 +39,9 @@ function stopHook(request) {
   return stops === null ? undefined : () => dropped(request.id);
 }
 
+// The library makes the computer of the request's settings.
 function move(match, request) {
-  if (request.search === 'expert') {
-    return match.expertMove(request.seconds, stopHook(request));
-  }
-  const minimax = request.search === 'minimax';
-  if (request.seconds > 0) {
-    return match.timedMove(request.seconds, 0, minimax);
-  }
-  return match.computerMove(request.brainsize, minimax);
+  return match.move(request.search, request.brainsize, request.seconds, stopHook(request));
 }
 
 function analysis(match, request) {

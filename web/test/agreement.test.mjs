@@ -37,7 +37,8 @@ function bindingTable(twoply) {
     if (match.result() === -1) {
       for (const minimax of [false, true]) {
         for (let brainsize = 1; brainsize <= BRAINS[game]; ++brainsize) {
-          const move = match.computerMove(brainsize, minimax);
+          // The page's one call for a computer's move (the worker's).
+          const move = match.move(minimax ? 'minimax' : 'alphabeta', brainsize, 0, undefined);
           const scores = match
             .analysis(brainsize, minimax)
             .map(({ move: m, score }) => ` ${m}:${score}`)
@@ -64,6 +65,32 @@ describe('the WebAssembly binding', () => {
     for (let i = 0; i < Math.max(native.length, wasm.length); ++i) {
       assert.equal(wasm[i], native[i], `line ${i + 1} of the table`);
     }
+  });
+
+  // The other settings of the same call: with a time, an exact search
+  // deepens to the end of tic-tac-toe (its brain size plays no part) and
+  // plays what one search to that depth plays; the expert plays a legal
+  // move, also when it is asked to stop at once.
+  test('one call plays every kind of computer the page offers', () => {
+    const match = new twoply.Match('tictactoe');
+    assert.equal(match.playRecord('5'), 1);
+    for (const search of ['alphabeta', 'minimax']) {
+      const full = match.computerMove(8, search === 'minimax');
+      assert.equal(match.move(search, 1, 100, undefined), full, `${search} within 100 s`);
+    }
+    const legal = match.allowedMoves();
+    assert.ok(legal.includes(match.move('expert', 0, 0.05, undefined)), 'the expert in 0.05 s');
+    assert.equal(match.record(), '5', 'asking for a move plays none');
+    match.delete();
+    const four = new twoply.Match('four');
+    let asked = 0;
+    const stopped = four.move('expert', 0, 60, () => {
+      asked += 1;
+      return true;
+    });
+    assert.ok(four.allowedMoves().includes(stopped), 'the expert stopped at once');
+    assert.ok(asked > 0, 'the stop was asked');
+    four.delete();
   });
 
   // What the binding adds to the library: move numbers, the record, undo,

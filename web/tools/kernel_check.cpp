@@ -9,62 +9,35 @@
 //                            first difference is printed as a picture of
 //                            the board and fails the run
 //
-// Every kernel the build runs is checked, and the run fails when the SIMD
-// one is not among them, since then it was not built in.
+// The virtual operations and every kernel the build runs are checked (the
+// comparison is tests/support/scan_compare.h, shared with the native tests
+// and the fuzz target), and the run fails when the SIMD kernel is not among
+// them, since then it was not built in.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 
-#include "games/dropgame.h"
 #include "games/dropscan.h"
+#include "support/scan_compare.h"
 
 namespace {
 
-using twoply::drop::evaluatePlain;
-using twoply::drop::evaluateWith;
-using twoply::drop::isFinalPlain;
-using twoply::drop::isFinalWith;
 using twoply::drop::isKernelAvailable;
-using twoply::drop::kernelName;
-using twoply::drop::kScanKernels;
 using twoply::drop::ScanKernel;
 
 const int kDefaultBoards = 100000;
-const int kColumns = DropGrid::kWidth;
-const int kRows = DropGrid::kHeight;
 
 using Random = std::mt19937_64;
-
-struct Board {
-    char cells[DropGrid::kSize];
-    int a;
-    int b;
-    int winner;
-    long eval;
-    bool gameOver;
-};
-
-struct Outcome {
-    long value;
-    long eval;
-    int winner;
-    bool gameOver;
-
-    bool operator!=(const Outcome& other) const {
-        return value != other.value || eval != other.eval || winner != other.winner ||
-               gameOver != other.gameOver;
-    }
-};
 
 int below(Random& random, int n) {
     return static_cast<int>(random() % static_cast<std::uint64_t>(n));
 }
 
 // The starting bookkeeping, anything the state may hold.
-void randomStart(Random& random, Board& board) {
+void randomStart(Random& random, ScanBoard& board) {
     board.winner = below(random, 4) - 1;
     board.eval = static_cast<long>(below(random, 4001)) - 2000;
     board.gameOver = below(random, 2) == 1;
@@ -73,8 +46,8 @@ void randomStart(Random& random, Board& board) {
 // Discs of players 0 and 1 at a density of its own per board, the ids in
 // either order: every count of windows, complete ones for both players
 // included.
-Board discBoard(Random& random) {
-    Board board;
+ScanBoard discBoard(Random& random) {
+    ScanBoard board;
     const int density = below(random, 101);
     for (char& cell : board.cells) {
         cell = below(random, 100) < density ? static_cast<char>(below(random, 2)) : -1;
@@ -87,8 +60,8 @@ Board discBoard(Random& random) {
 
 // Any cell values and ids near them, equal ids included: what the scans must
 // agree on even where no game leads.
-Board oddBoard(Random& random) {
-    Board board;
+ScanBoard oddBoard(Random& random) {
+    ScanBoard board;
     for (char& cell : board.cells) {
         cell = static_cast<char>(below(random, 6) - 2);
     }
@@ -98,53 +71,17 @@ Board oddBoard(Random& random) {
     return board;
 }
 
-template <class Scan>
-Outcome run(const Board& board, Scan scan) {
-    DropGame game;
-    std::memcpy(game.getField()->getData(), board.cells, sizeof board.cells);
-    game.setWinner(board.winner);
-    game.setGameOver(board.gameOver);
-    game.setEval(board.eval);
-    const long value = scan(game);
-    return Outcome{value, game.getEval(), game.getWinner(), game.isGameOver()};
-}
-
-// The board from the top row down, '.' empty, a cell's value otherwise.
-std::string picture(const Board& board) {
-    std::string text;
-    for (int h = 0; h < kRows; ++h) {
-        for (int w = 0; w < kColumns; ++w) {
-            const int value = board.cells[w * kRows + h];
-            text += value == -1                ? '.'
-                    : value >= 0 && value <= 9 ? static_cast<char>('0' + value)
-                                               : '?';
-        }
-        text += '\n';
-    }
-    return text + "a " + std::to_string(board.a) + ", b " + std::to_string(board.b) + ", winner " +
-           std::to_string(board.winner) + ", eval " + std::to_string(board.eval) +
-           (board.gameOver ? ", over" : ", going");
-}
-
-// The first difference of the kernel from the plain scans, printed; true
+// The first difference of the fast scan from the plain scans, printed; true
 // when there is none.
-bool agrees(ScanKernel kernel, const Board& board) {
-    const int a = board.a;
-    const int b = board.b;
-    const char* call = nullptr;
-    if (run(board, [&](DropGame& g) { return evaluateWith(kernel, g, a, b); }) !=
-        run(board, [&](DropGame& g) { return evaluatePlain(g, a, b); })) {
-        call = "evaluate";
-    } else if (run(board,
-                   [&](DropGame& g) { return static_cast<long>(isFinalWith(kernel, g, a, b)); }) !=
-               run(board, [&](DropGame& g) { return static_cast<long>(isFinalPlain(g, a, b)); })) {
-        call = "isFinal";
+bool agrees(FastScan scan, const ScanBoard& board) {
+    for (const ScanCall call : kScanCalls) {
+        const std::string difference = scanDifference(scan, call, board);
+        if (!difference.empty()) {
+            std::printf("%s\n", difference.c_str());
+            return false;
+        }
     }
-    if (call != nullptr) {
-        std::printf("the %s kernel's %s differs from the plain scan on\n%s\n", kernelName(kernel),
-                    call, picture(board).c_str());
-    }
-    return call == nullptr;
+    return true;
 }
 
 }  // namespace
@@ -155,17 +92,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kernel_check [BOARDS]   (BOARDS 1 or more)\n");
         return 2;
     }
-    for (const ScanKernel kernel : kScanKernels) {
-        if (!isKernelAvailable(kernel)) {
-            continue;
-        }
-        Random random(static_cast<std::uint64_t>(kernel) + 1);
+    for (const FastScan scan : availableFastScans()) {
+        Random random(static_cast<std::uint64_t>(scan.kernel) + (scan.isVirtual ? 11 : 1));
         for (int i = 0; i < boards; ++i) {
-            if (!agrees(kernel, discBoard(random)) || !agrees(kernel, oddBoard(random))) {
+            if (!agrees(scan, discBoard(random)) || !agrees(scan, oddBoard(random))) {
                 return 1;
             }
         }
-        std::printf("the %s kernel agrees with the plain scans on %d boards\n", kernelName(kernel),
+        std::printf("%s agrees with the plain scans on %d boards\n", fastScanName(scan).c_str(),
                     2 * boards);
     }
     if (!isKernelAvailable(ScanKernel::Simd128)) {

@@ -1,4 +1,4 @@
-#include "play/records.h"
+#include "match/recordsfile.h"
 
 namespace twoply {
 

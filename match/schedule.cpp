@@ -1,5 +1,6 @@
-#include "play/schedule.h"
+#include "match/schedule.h"
 
+#include <charconv>
 #include <random>
 #include <utility>
 
@@ -22,18 +23,18 @@ std::uint64_t drawBelow(std::mt19937_64& generator, std::uint64_t bound) {
 
 // The whole of `text` as a decimal number of at most nine digits, 1 or more.
 bool readCount(const std::string& text, int& value) {
-    const int kDigitsMax = 9;
-    if (text.empty() || text.size() > kDigitsMax) {
+    const std::size_t kMostDigits = 9;
+    const char* const last = text.data() + text.size();
+    int read = 0;
+    if (text.empty() || text.size() > kMostDigits || text[0] < '0' || text[0] > '9') {
         return false;
     }
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
+    const std::from_chars_result result = std::from_chars(text.data(), last, read);
+    if (result.ec != std::errc() || result.ptr != last || read < 1) {
+        return false;
     }
-    return value >= 1;
+    value = read;
+    return true;
 }
 
 }  // namespace
@@ -81,11 +82,11 @@ bool parseShard(const std::string& text, Shard& shard, std::string& error) {
     Shard parsed;
     if (slash == std::string::npos || !readCount(text.substr(0, slash), parsed.index) ||
         !readCount(text.substr(slash + 1), parsed.count)) {
-        error = "--shard: '" + text + "' is not I/N with whole numbers from 1, such as 2/4";
+        error = "'" + text + "' is not I/N with whole numbers from 1, such as 2/4";
         return false;
     }
     if (parsed.index > parsed.count) {
-        error = "--shard: " + text + " names part " + std::to_string(parsed.index) + " of only " +
+        error = "" + text + " names part " + std::to_string(parsed.index) + " of only " +
                 std::to_string(parsed.count);
         return false;
     }

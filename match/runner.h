@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "match/matchstats.h"
+#include "match/results.h"
+#include "match/schedule.h"
 #include "play/clock.h"
 #include "play/gameloop.h"
-#include "play/matchstats.h"
-#include "play/results.h"
-#include "play/schedule.h"
 
 namespace twoply {
 
@@ -103,12 +103,5 @@ struct MatchRun {
 MatchRun runMatch(const std::vector<ScheduledGame>& games, const GameTask& task,
                   const RunnerSettings& settings, const RunnerCallbacks& callbacks,
                   const SecondsClock& clock);
-
-// "45 s", "3 min 20 s", "2 h 5 min": a duration, rounded to the second.
-std::string durationText(double seconds);
-
-// "12 of 200 games, score 7 - 3 - 2 [0.667], 1 min 20 s left": what a
-// terminal shows on its one progress line.
-std::string progressLine(const MatchProgress& progress);
 
 }  // namespace twoply

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "match/matchstats.h"
+#include "match/textfile.h"
 #include "play/gameloop.h"
-#include "play/matchstats.h"
 
 namespace twoply {
 
@@ -28,7 +29,7 @@ namespace twoply {
 //
 // "players" are A then B; "winner" is "A", "B" or "draw"; "seed" is null for
 // the openings' own order. Which player moved first and from which opening
-// follows from the game's index and the schedule (play/schedule.h). The
+// follows from the game's index and the schedule (match/schedule.h). The
 // results are in ascending index, so the file of a run depends only on what
 // was played, not on the order in which games finished; merging the files of
 // a match's shards gives exactly the file of the whole run.
@@ -102,19 +103,8 @@ SprtReplay replaySprt(const SprtSettings& settings, const MatchResults& results)
 // The largest results file read: a million games take some 40 MB.
 const std::size_t kMostResultsBytes = std::size_t{128} << 20;
 
-// Each returns false and sets `error` to "PATH: what went wrong" on a fault.
-// readTextFile reads at most `most` bytes, and refuses a longer file (or an
-// endless one, such as /dev/zero) as too large for `what` ("an openings
-// file") before it holds more.
-bool readTextFile(const std::string& path, std::size_t most, const std::string& what,
-                  std::string& text, std::string& error);
-bool writeTextFile(const std::string& path, const std::string& text, std::string& error);
+// Reads a results file (match/textfile.h), at most kMostResultsBytes; on a
+// fault returns false and sets `error` to "PATH: what went wrong".
 bool readResultsFile(const std::string& path, MatchResults& results, std::string& error);
-
-// Writes a file so that it is never seen half written: into PATH.tmp beside
-// it, flushed to the disk, then renamed over PATH. A file that is not a
-// regular file (a device, a pipe) is written in place. A killed writer
-// leaves the old file or the new one, and perhaps a stale PATH.tmp.
-bool replaceFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace twoply

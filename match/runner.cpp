@@ -1,10 +1,8 @@
-#include "play/runner.h"
+#include "match/runner.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -242,6 +240,118 @@ private:
     int decidingIndex = 0;
 };
 
+// One run of runMatch on the caller's thread: what has been counted, the
+// games waiting to be handed on in schedule order, and the SPRT reading
+// them. The pool's threads only play; everything here is the caller's.
+class RunState {
+public:
+    RunState(const std::vector<ScheduledGame>& games, const RunnerSettings& settings,
+             const RunnerCallbacks& callbacks, const SecondsClock& clock)
+        : settings(settings),
+          callbacks(callbacks),
+          clock(clock),
+          start(clock()),
+          slots(games.size()),
+          sprt(games, settings.known) {
+        progress.total = static_cast<int>(games.size() + settings.known.size());
+        progress.done = static_cast<int>(settings.known.size());
+        for (const IndexedResult& entry : settings.known) {
+            all.add(entry.result);
+        }
+        progress.tally = all;
+        if (settings.sprt) {
+            run.sprt = sprtStatus(*settings.sprt, Tally());
+        }
+    }
+
+    // Whether the SPRT decides before a game is played, on the known results.
+    bool decidedAlready() { return settings.sprt && sprt.read(*settings.sprt, run); }
+
+    // Counts one finished game: the tally, the progress, the SPRT, which may
+    // stop the pool.
+    void count(std::size_t position, FinishedGame game, Pool& pool) {
+        all.add(game.result);
+        ++played;
+        progress.done += 1;
+        progress.tally = all;
+        progress.elapsed = clock() - start;
+        progress.secondsLeft = progress.elapsed / played * (progress.total - progress.done);
+        sprt.add(game.game.index, game.result);
+        slots[position] = std::move(game);
+        if (callbacks.progress) {
+            callbacks.progress(progress);
+        }
+        if (settings.sprt && !run.stoppedBySprt && sprt.read(*settings.sprt, run)) {
+            run.stoppedBySprt = true;
+            pool.stop();
+        }
+    }
+
+    // Hands the finished games on in schedule order, up to the first one
+    // still missing; past every gap when `skippingGaps` (at the end).
+    void handOn(bool skippingGaps) {
+        for (; delivered < slots.size() && (slots[delivered] || skippingGaps); ++delivered) {
+            if (slots[delivered] && callbacks.finished) {
+                callbacks.finished(*slots[delivered]);
+            }
+        }
+    }
+
+    // Whether to give up on the games under way: asked to stop (the stop
+    // starts no more games), and `abandonAfter` seconds gone since.
+    bool giveUp(bool polling, Pool& pool) {
+        if (polling && !run.stopped && settings.stopRequested()) {
+            run.stopped = true;
+            stopAt = std::chrono::steady_clock::now();
+            pool.stop();
+        }
+        if (run.stopped && std::chrono::steady_clock::now() - stopAt >=
+                               std::chrono::duration<double>(settings.abandonAfter)) {
+            run.abandoned = pool.unfinished();
+            return true;
+        }
+        return false;
+    }
+
+    MatchRun& result() { return run; }
+
+    // The run as runMatch returns it: the games in schedule order, and the
+    // tally of the games the SPRT read, or of all of them.
+    MatchRun finish() {
+        for (std::optional<FinishedGame>& slot : slots) {
+            if (slot) {
+                run.games.push_back(std::move(*slot));
+            }
+        }
+        if (sprt.hasDecided()) {
+            for (const IndexedResult& entry : settings.known) {
+                run.pastDecision += entry.index > sprt.deciding() ? 1 : 0;
+            }
+            for (const FinishedGame& game : run.games) {
+                run.pastDecision += game.game.index > sprt.deciding() ? 1 : 0;
+            }
+        } else {
+            run.tally = all;
+        }
+        run.seconds = clock() - start;
+        return std::move(run);
+    }
+
+private:
+    const RunnerSettings& settings;
+    const RunnerCallbacks& callbacks;
+    const SecondsClock& clock;
+    const double start;
+    MatchRun run;
+    std::vector<std::optional<FinishedGame>> slots;  // by position in the games
+    std::size_t delivered = 0;
+    MatchProgress progress;
+    Tally all;
+    OrderedSprt sprt;
+    int played = 0;
+    std::chrono::steady_clock::time_point stopAt;
+};
+
 }  // namespace
 
 // 1. Take each batch of finished games and count them; 2. let the SPRT read
@@ -251,127 +361,39 @@ private:
 MatchRun runMatch(const std::vector<ScheduledGame>& games, const GameTask& task,
                   const RunnerSettings& settings, const RunnerCallbacks& callbacks,
                   const SecondsClock& clock) {
-    const double start = clock();
-    MatchRun run;
-    std::vector<std::optional<FinishedGame>> slots(games.size());
-    std::size_t delivered = 0;
-    MatchProgress progress;
-    progress.total = static_cast<int>(games.size() + settings.known.size());
-    progress.done = static_cast<int>(settings.known.size());
-    Tally all;
-    for (const IndexedResult& entry : settings.known) {
-        all.add(entry.result);
-    }
-    progress.tally = all;
-    OrderedSprt sprt(games, settings.known);
-    if (settings.sprt) {
-        run.sprt = sprtStatus(*settings.sprt, Tally());
-    }
-    int played = 0;
-    const auto handOn = [&](bool skippingGaps) {
-        for (; delivered < slots.size() && (slots[delivered] || skippingGaps); ++delivered) {
-            if (slots[delivered] && callbacks.finished) {
-                callbacks.finished(*slots[delivered]);
-            }
-        }
-    };
-
+    RunState state(games, settings, callbacks, clock);
     Pool pool(games, task);
     bool abandon = false;
     try {
-        if (settings.sprt && sprt.read(*settings.sprt, run)) {
-            run.stoppedBySprt = true;
+        if (state.decidedAlready()) {
+            state.result().stoppedBySprt = true;
         } else if (!games.empty()) {
             pool.start(std::min(std::max(settings.concurrency, 1), static_cast<int>(games.size())));
         }
         const bool polling = static_cast<bool>(settings.stopRequested);
-        std::chrono::steady_clock::time_point stopAt;
         // An unstarted pool (nothing to play, or decided already) has ended.
         while (!games.empty()) {
             Pool::Batch batch = pool.nextBatch(polling);
             for (auto& [position, game] : batch.games) {
-                all.add(game.result);
-                ++played;
-                progress.done += 1;
-                progress.tally = all;
-                progress.elapsed = clock() - start;
-                progress.secondsLeft = progress.elapsed / played * (progress.total - progress.done);
-                sprt.add(game.game.index, game.result);
-                slots[position] = std::move(game);
-                if (callbacks.progress) {
-                    callbacks.progress(progress);
-                }
-                if (settings.sprt && !run.stoppedBySprt && sprt.read(*settings.sprt, run)) {
-                    run.stoppedBySprt = true;
-                    pool.stop();
-                }
+                state.count(position, std::move(game), pool);
             }
             pool.counted(batch.games.size());
-            handOn(false);
+            state.handOn(false);
             if (batch.ended) {
                 break;
             }
-            if (polling && !run.stopped && settings.stopRequested()) {
-                run.stopped = true;
-                stopAt = std::chrono::steady_clock::now();
-                pool.stop();
-            }
-            if (run.stopped && std::chrono::steady_clock::now() - stopAt >=
-                                   std::chrono::duration<double>(settings.abandonAfter)) {
-                run.abandoned = pool.unfinished();
-                abandon = run.abandoned > 0;
+            if (state.giveUp(polling, pool)) {
+                abandon = state.result().abandoned > 0;
                 break;
             }
         }
-        handOn(true);
+        state.handOn(true);
     } catch (...) {
         pool.fail(std::current_exception());
         abandon = false;
     }
     pool.finish(abandon);
-
-    for (std::optional<FinishedGame>& slot : slots) {
-        if (slot) {
-            run.games.push_back(std::move(*slot));
-        }
-    }
-    if (sprt.hasDecided()) {
-        for (const IndexedResult& entry : settings.known) {
-            run.pastDecision += entry.index > sprt.deciding() ? 1 : 0;
-        }
-        for (const FinishedGame& game : run.games) {
-            run.pastDecision += game.game.index > sprt.deciding() ? 1 : 0;
-        }
-    } else {
-        run.tally = all;
-    }
-    run.seconds = clock() - start;
-    return run;
-}
-
-std::string durationText(double seconds) {
-    const long whole = std::lround(std::max(0.0, seconds));
-    const long kMinute = 60;
-    const long kHour = 60 * kMinute;
-    char text[64];
-    if (whole >= kHour) {
-        std::snprintf(text, sizeof text, "%ld h %ld min", whole / kHour, whole % kHour / kMinute);
-    } else if (whole >= kMinute) {
-        std::snprintf(text, sizeof text, "%ld min %ld s", whole / kMinute, whole % kMinute);
-    } else {
-        std::snprintf(text, sizeof text, "%ld s", whole);
-    }
-    return text;
-}
-
-std::string progressLine(const MatchProgress& progress) {
-    const EloEstimate estimate = estimateElo(progress.tally);
-    char score[32];
-    std::snprintf(score, sizeof score, "%.3f", estimate.score);
-    return std::to_string(progress.done) + " of " + std::to_string(progress.total) +
-           " games, score " + std::to_string(progress.tally.wins) + " - " +
-           std::to_string(progress.tally.losses) + " - " + std::to_string(progress.tally.draws) +
-           " [" + score + "], " + durationText(progress.secondsLeft) + " left";
+    return state.finish();
 }
 
 }  // namespace twoply

@@ -1,26 +1,19 @@
-#include "play/results.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "match/results.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "match/json.h"
 #include "play/description.h"
-#include "play/json.h"
 
 namespace twoply {
 
 namespace {
 
 const char* const kFormat = "twoply match results";
-const std::int64_t kVersion = 1;
+const std::uint64_t kVersion = 1;
 
 const char* resultWord(GameResult result) {
     return result == GameResult::AWins ? "A" : result == GameResult::BWins ? "B" : "draw";
@@ -48,30 +41,41 @@ class Fields {
 public:
     explicit Fields(std::string& error) : error(error) {}
 
+    // The member `key` of an object; null, with the fault, when there is none
+    // or `object` is not an object.
     const JsonValue* member(const JsonValue& object, const std::string& key,
                             const std::string& where) {
-        const JsonValue* found = object.find(key);
-        if (found == nullptr) {
+        const auto found = object.is_object() ? object.find(key) : object.end();
+        if (found == object.end()) {
             error = "missing \"" + where + key + "\"";
+            return nullptr;
         }
-        return found;
+        return &*found;
     }
 
     bool text(const JsonValue& object, const std::string& key, const std::string& where,
               std::string& value) {
         const JsonValue* found = member(object, key, where);
-        return found != nullptr && (found->getString(value) || wrong(where + key, "a string"));
-    }
-
-    // A whole number from `low` to `high`.
-    bool count(const JsonValue& object, const std::string& key, const std::string& where,
-               std::int64_t low, std::int64_t high, int& value) {
-        const JsonValue* found = member(object, key, where);
-        std::int64_t read = 0;
         if (found == nullptr) {
             return false;
         }
-        if (!found->getInteger(read) || read < low || read > high) {
+        if (!found->is_string()) {
+            return wrong(where + key, "a string");
+        }
+        value = found->get_ref<const JsonValue::string_t&>();
+        return true;
+    }
+
+    // A whole number from `low` to `high`.
+    bool count(const JsonValue& object, const std::string& key, const std::string& where, int low,
+               int high, int& value) {
+        const JsonValue* found = member(object, key, where);
+        std::uint64_t read = 0;
+        if (found == nullptr) {
+            return false;
+        }
+        if (!wholeNumberOf(*found, static_cast<std::uint64_t>(low),
+                           static_cast<std::uint64_t>(high), read)) {
             return wrong(where + key, "a whole number from " + std::to_string(low) + " to " +
                                           std::to_string(high));
         }
@@ -88,7 +92,7 @@ private:
     std::string& error;
 };
 
-const std::int64_t kMostGames = 1000000000;
+const int kMostGames = 1000000000;
 const std::size_t kMostNameBytes = 1000;
 
 // A name that can be printed as it is: 1 to kMostNameBytes bytes of
@@ -103,10 +107,13 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     if (players == nullptr) {
         return false;
     }
-    const std::vector<JsonValue>& names = players->items();
-    if (players->getKind() != JsonValue::Kind::Array || names.size() != 2 ||
-        !names[0].getString(identity.playerA) || !names[1].getString(identity.playerB) ||
-        !isPlainName(identity.playerA) || !isPlainName(identity.playerB)) {
+    if (!players->is_array() || players->size() != 2 || !(*players)[0].is_string() ||
+        !(*players)[1].is_string()) {
+        return fields.wrong("players", "a list of two names of printable ASCII");
+    }
+    identity.playerA = (*players)[0].get<std::string>();
+    identity.playerB = (*players)[1].get<std::string>();
+    if (!isPlainName(identity.playerA) || !isPlainName(identity.playerB)) {
         return fields.wrong("players", "a list of two names of printable ASCII");
     }
     GameKind kind = GameKind::Four;
@@ -120,7 +127,7 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     if (schedule == nullptr) {
         return false;
     }
-    if (schedule->getKind() != JsonValue::Kind::Object) {
+    if (!schedule->is_object()) {
         return fields.wrong("schedule", "an object");
     }
     if (!fields.count(*schedule, "openings", "schedule.", 1, kMostGames, identity.openingCount) ||
@@ -133,9 +140,9 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     if (seed == nullptr) {
         return false;
     }
-    if (seed->getKind() == JsonValue::Kind::Null) {
+    if (seed->is_null()) {
         identity.seed.reset();
-    } else if (seed->getUnsigned(seedValue)) {
+    } else if (wholeNumberOf(*seed, 0, UINT64_MAX, seedValue)) {
         identity.seed = seedValue;
     } else {
         return fields.wrong("schedule.seed", "null or a whole number from 0 to 2^64 - 1");
@@ -148,12 +155,12 @@ bool readGames(const JsonValue& document, MatchResults& results, Fields& fields)
     if (list == nullptr) {
         return false;
     }
-    if (list->getKind() != JsonValue::Kind::Array) {
+    if (!list->is_array()) {
         return fields.wrong("results", "a list");
     }
     const int lastIndex = results.identity.games - 1;
-    for (std::size_t i = 0; i < list->items().size(); ++i) {
-        const JsonValue& item = list->items()[i];
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const JsonValue& item = (*list)[i];
         const std::string where = "results[" + std::to_string(i) + "].";
         IndexedResult entry;
         std::string winner;
@@ -230,46 +237,49 @@ Tally tallyOf(const MatchResults& results) {
 
 std::string resultsText(const MatchResults& results) {
     const MatchIdentity& identity = results.identity;
-    JsonValue players = JsonValue::array();
-    players.push(JsonValue::string(identity.playerA));
-    players.push(JsonValue::string(identity.playerB));
-    JsonValue schedule = JsonValue::object();
-    schedule.add("openings", JsonValue::number(std::int64_t{identity.openingCount}));
-    schedule.add("openingsDigest", JsonValue::string(identity.openingsDigest));
-    schedule.add("seed", identity.seed ? JsonValue::number(*identity.seed) : JsonValue());
-    schedule.add("games", JsonValue::number(std::int64_t{identity.games}));
-    JsonValue list = JsonValue::array();
+    // Every value is built in place inside the document, so that a fault of
+    // memory takes all of it apart (match/json.h).
+    WrittenDocument written;
+    OrderedJson& document = written.value();
+    document["format"] = jsonString(kFormat);
+    document["version"] = kVersion;
+    document["game"] = jsonString(identity.game);
+    OrderedJson& players = document["players"] = OrderedJson::array();
+    players.push_back(jsonString(identity.playerA));
+    players.push_back(jsonString(identity.playerB));
+    OrderedJson& schedule = document["schedule"] = OrderedJson::object();
+    schedule["openings"] = identity.openingCount;
+    schedule["openingsDigest"] = jsonString(identity.openingsDigest);
+    schedule["seed"] = identity.seed ? OrderedJson(*identity.seed) : OrderedJson();
+    schedule["games"] = identity.games;
+    OrderedJson& list = document["results"] = OrderedJson::array();
     for (const IndexedResult& entry : results.results) {
-        JsonValue item = JsonValue::object();
-        item.add("game", JsonValue::number(std::int64_t{entry.index}));
-        item.add("winner", JsonValue::string(resultWord(entry.result)));
-        list.push(std::move(item));
+        list.push_back(OrderedJson::object());
+        OrderedJson& item = list.back();
+        item["game"] = entry.index;
+        item["winner"] = jsonString(resultWord(entry.result));
     }
-    JsonValue document = JsonValue::object();
-    document.add("format", JsonValue::string(kFormat));
-    document.add("version", JsonValue::number(kVersion));
-    document.add("game", JsonValue::string(identity.game));
-    document.add("players", std::move(players));
-    document.add("schedule", std::move(schedule));
-    document.add("results", std::move(list));
     return writeJson(document) + "\n";
 }
 
 bool readResults(const std::string& text, MatchResults& results, std::string& error) {
-    JsonValue document;
-    if (!parseJson(text, document, error)) {
+    ReadDocument parsed;
+    if (!parseJson(text, parsed, error)) {
         return false;
     }
-    std::string format;
-    std::int64_t version = 0;
-    const JsonValue* formatField = document.find("format");
-    const JsonValue* versionField = document.find("version");
-    if (formatField == nullptr || !formatField->getString(format) || format != kFormat) {
+    const JsonValue& document = parsed.value();
+    const bool isObject = document.is_object();
+    const auto formatField = isObject ? document.find("format") : document.end();
+    const auto versionField = isObject ? document.find("version") : document.end();
+    std::uint64_t version = 0;
+    if (formatField == document.end() || !formatField->is_string() ||
+        formatField->get_ref<const std::string&>() != kFormat) {
         error = "not a twoply match results file (its \"format\" is not \"" + std::string(kFormat) +
                 "\")";
         return false;
     }
-    if (versionField == nullptr || !versionField->getInteger(version) || version != kVersion) {
+    if (versionField == document.end() || !wholeNumberOf(*versionField, 0, UINT64_MAX, version) ||
+        version != kVersion) {
         error = "a results file of another version than " + std::to_string(kVersion);
         return false;
     }
@@ -329,103 +339,6 @@ SprtReplay replaySprt(const SprtSettings& settings, const MatchResults& results)
         }
     }
     return replay;
-}
-
-bool readTextFile(const std::string& path, std::size_t most, const std::string& what,
-                  std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    const std::size_t kChunk = 1 << 16;
-    std::string contents;
-    std::vector<char> chunk(kChunk);
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(kChunk));
-        contents.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        if (contents.size() > most) {
-            error =
-                path + ": more than " + std::to_string(most >> 20) + " MiB, too large for " + what;
-            return false;
-        }
-    }
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    text = std::move(contents);
-    return true;
-}
-
-bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot be written (" + std::strerror(errno) + ")";
-        return false;
-    }
-    out << text;
-    out.close();
-    if (!out) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// Writes all of `text` to `fd`; errno tells why not.
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-bool writeFailed(const std::string& path, std::string& error) {
-    error = path + ": cannot be written";
-    if (errno != 0) {
-        error += std::string(" (") + std::strerror(errno) + ")";
-    }
-    return false;
-}
-
-}  // namespace
-
-bool replaceFile(const std::string& path, const std::string& text, std::string& error) {
-    struct stat status;
-    errno = 0;
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return writeTextFile(path, text, error);
-    }
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return writeFailed(path, error);
-    }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int saved = errno;
-    if (::close(fd) != 0 || !written) {
-        errno = written ? errno : saved;
-        ::unlink(temporary.c_str());
-        return writeFailed(path, error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        errno = renameError;
-        return writeFailed(path, error);
-    }
-    return true;
 }
 
 bool readResultsFile(const std::string& path, MatchResults& results, std::string& error) {

@@ -1,10 +1,11 @@
-#include "play/matchstats.h"
+#include "match/matchstats.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -42,15 +43,30 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
-// Reads the whole of `text` as a finite number.
+// Reads the whole of `text` as a finite decimal number, with a sign of
+// either kind ("+5", "-2.5", "1e-3"); unlike strtod, the same in every
+// locale.
 bool readNumber(const std::string& text, double& value) {
-    if (text.empty()) {
+    const char* first = text.data();
+    const char* const last = text.data() + text.size();
+    if (first != last && *first == '+' && first + 1 != last && first[1] != '-') {
+        ++first;
+    }
+    double read = 0;
+    const std::from_chars_result result = std::from_chars(first, last, read);
+    if (first == last || result.ec != std::errc() || result.ptr != last || !std::isfinite(read)) {
         return false;
     }
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
+    value = read;
+    return true;
+}
+
+// Whether `text` reads back as exactly `value`.
+bool readsBackAs(const char* text, double value) {
+    double read = 0;
+    const char* const last = text + std::strlen(text);
+    const std::from_chars_result result = std::from_chars(text, last, read);
+    return result.ec == std::errc() && result.ptr == last && read == value;
 }
 
 // The chances of a win, a draw and a loss in one game.
@@ -153,30 +169,29 @@ bool parseSprt(const std::string& text, SprtSettings& settings, std::string& err
             ++index;
         }
         if (equals == std::string::npos || index == 4) {
-            error = "--sprt: '" + item + "' is not elo0=, elo1=, alpha= or beta= with a number";
+            error = "'" + item + "' is not elo0=, elo1=, alpha= or beta= with a number";
             return false;
         }
         if (seen[index]) {
-            error = "--sprt: " + name + " is given twice";
+            error = "" + name + " is given twice";
             return false;
         }
         seen[index] = true;
         if (!readNumber(item.substr(equals + 1), parsed.*keys[index].field)) {
-            error = "--sprt: " + name + " needs a number, not '" + item.substr(equals + 1) + "'";
+            error = "" + name + " needs a number, not '" + item.substr(equals + 1) + "'";
             return false;
         }
     }
     if (std::fabs(parsed.elo0) > kMostElo || std::fabs(parsed.elo1) > kMostElo) {
-        error = "--sprt: elo0 and elo1 must be from -" + fixed(kMostElo, 0) + " to " +
-                fixed(kMostElo, 0);
+        error = "elo0 and elo1 must be from -" + fixed(kMostElo, 0) + " to " + fixed(kMostElo, 0);
         return false;
     }
     if (!(parsed.elo0 < parsed.elo1)) {
-        error = "--sprt: elo0 must be below elo1";
+        error = "elo0 must be below elo1";
         return false;
     }
     if (!(parsed.alpha > 0 && parsed.beta > 0 && parsed.alpha + parsed.beta < 1)) {
-        error = "--sprt: alpha and beta must be above 0, and their sum below 1";
+        error = "alpha and beta must be above 0, and their sum below 1";
         return false;
     }
     settings = parsed;
@@ -202,46 +217,6 @@ SprtStatus sprtStatus(const SprtSettings& settings, const Tally& tally) {
     return status;
 }
 
-std::string scoreLine(const std::string& nameA, const std::string& nameB, const Tally& tally) {
-    const EloEstimate estimate = estimateElo(tally);
-    std::ostringstream line;
-    line << "Score of " << nameA << " vs " << nameB << ": " << tally.wins << " - " << tally.losses
-         << " - " << tally.draws << "  [" << fixed(estimate.score, 3) << "] " << tally.games();
-    return line.str();
-}
-
-std::string eloLine(const EloEstimate& estimate) {
-    return "Elo difference: " + fixed(estimate.elo, 1) + " +/- " + fixed(estimate.margin, 1) +
-           ", LOS: " + fixed(estimate.los, 1) + " %, DrawRatio: " + fixed(estimate.drawRatio, 1) +
-           " %";
-}
-
-std::string sprtLine(const SprtSettings& settings, const SprtStatus& status) {
-    const char* verdict = status.decision == SprtDecision::AcceptH1   ? "H1 accepted"
-                          : status.decision == SprtDecision::AcceptH0 ? "H0 accepted"
-                                                                      : "no decision";
-    std::ostringstream line;
-    line << "SPRT: llr " << fixed(status.llr, 2) << " (" << fixed(status.lower, 2) << ", "
-         << fixed(status.upper, 2) << "), elo0 " << shortestNumber(settings.elo0) << ", elo1 "
-         << shortestNumber(settings.elo1) << ": " << verdict;
-    return line.str();
-}
-
-std::string eloLines(const Tally& tally) {
-    if (tally.games() == 0) {
-        return "Elo difference: none, no game was counted";
-    }
-    const EloEstimate estimate = estimateElo(tally);
-    std::string lines = eloLine(estimate);
-    if (std::isinf(estimate.elo)) {
-        lines += tally.wins > 0 ? "\nNo loss and no draw yet: the Elo difference is unbounded"
-                                : "\nNo win and no draw yet: the Elo difference is unbounded";
-    } else if (std::isinf(estimate.margin)) {
-        lines += "\nToo few games to bound the error: its 95% interval reaches a score of 0 or 1";
-    }
-    return lines;
-}
-
 std::string shortestNumber(double value) {
     const int kMostDecimals = 20;
     const int kMostDigits = 17;
@@ -250,14 +225,14 @@ std::string shortestNumber(double value) {
     if (std::fabs(value) < kLargeFixed) {
         for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
             std::snprintf(text, sizeof text, "%.*f", decimals, value);
-            if (std::strtod(text, nullptr) == value) {
+            if (readsBackAs(text, value)) {
                 return text;
             }
         }
     }
     for (int digits = 1; digits <= kMostDigits; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) {
+        if (readsBackAs(text, value)) {
             break;
         }
     }
