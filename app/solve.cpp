@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cmath>
+#include <locale>
 #include <memory>
 #include <new>
+#include <sstream>
 
 #include "app/options.h"
 #include "app/session.h"
@@ -12,7 +15,6 @@
 #include "expert/expert.h"
 #include "play/description.h"
 #include "play/game.h"
-#include "play/json.h"
 #include "play/record.h"
 #include "play/solve.h"
 
@@ -23,6 +25,7 @@ namespace {
 const char* const kProgram = "twoply solve";
 const int kMostThreads = 512;
 const int kMostTableMiB = 1 << 16;
+const std::size_t kLongestNumber = 32;
 
 const char* const kDescription =
     "Solve positions: the value of each for the side to move under best play, how\n"
@@ -63,6 +66,22 @@ struct SolveOptions {
     twoply::SolveSettings settings;
 };
 
+// A time in seconds: a finite decimal number, 0 or more, the whole text.
+bool readSeconds(const std::string& text, double& seconds) {
+    if (text.empty() || text.size() > kLongestNumber) {
+        return false;
+    }
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    double value = 0;
+    if (!(stream >> value) || !stream.eof() || !std::isfinite(value) || value < 0 ||
+        text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])) != 0) {
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
 bool isWord(const std::string& text) {
     if (text.empty()) {
         return false;
@@ -85,11 +104,13 @@ OptionsOutcome refused(std::ostream& err, const std::string& problem) {
 OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOptions& options,
                                  std::ostream& out, std::ostream& err) {
     CLI::App app(kDescription, kProgram);
+    UsageTable usage;
     app.footer(footer());
-    app.formatter(std::make_shared<HelpFormatter>());
+    app.formatter(std::make_shared<HelpFormatter>(usage));
     app.allow_extras();
 
     std::vector<std::string> words;
+    std::string secondsText = "0";
     app.add_option("game-and-moves", words,
                    "[" + twoply::gameWordsChoice() + "] [MOVES ...]: the game (" +
                        twoply::descriptionOf(GameKind::Four).word +
@@ -97,29 +118,32 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
         ->type_name("");
     app.add_flag("--all", options.all, "Also give every legal move's own value and plies");
     app.add_flag("--weak", options.settings.weak, "Win, draw or loss only, without the plies");
-    app.add_option("--time", options.settings.seconds,
-                   "Give up on a position after S seconds (0: never)")
-        ->check(CLI::NonNegativeNumber)
-        ->type_name("S");
-    app.add_option("--threads", options.settings.threads,
-                   "Threads to search with (taken; the search uses one for now)")
-        ->check(CLI::Range(1, kMostThreads))
-        ->type_name("N")
+    usage.takes(
+        app.add_option("--time", secondsText, "Give up on a position after S seconds (0: never)"),
+        Takes{"S", "a number of seconds, 0 or more", [](std::string& text) {
+                  double seconds = 0;
+                  return readSeconds(text, seconds);
+              }});
+    usage
+        .takes(app.add_option("--threads", options.settings.threads,
+                              "Threads to search with (taken; the search uses one for now)"),
+               wholeNumberIn(1, kMostThreads))
         ->capture_default_str();
-    app.add_option("--table", options.tableMiB, "The search's table, in MiB")
-        ->check(CLI::Range(1, kMostTableMiB))
-        ->type_name("MIB")
+    usage
+        .takes(app.add_option("--table", options.tableMiB, "The search's table, in MiB"),
+               wholeNumberIn(1, kMostTableMiB))
         ->capture_default_str();
     app.add_flag("--json", options.json, "One JSON object a position instead of the columns");
 
     OptionsOutcome outcome;
-    const CommandLine line = parseCommandLine(app, args, out);
+    const CommandLine line = parseCommandLine(app, usage, args, out);
     if (line.ended == CommandLine::Ended::Answered) {
         return outcome;
     }
     if (line.ended == CommandLine::Ended::Refused) {
         return refused(err, line.problem);
     }
+    readSeconds(secondsText, options.settings.seconds);
     std::size_t first = 0;
     if (!words.empty() && isWord(words[0])) {
         if (!twoply::gameOfWord(words[0], options.game)) {
@@ -134,27 +158,37 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
     return outcome;
 }
 
-// The JSON text on one line, as the writer puts an object without nesting:
-// each line break and the indent after it become one blank, or nothing just
-// inside a bracket (no string holds a raw line break).
-std::string jsonLine(const twoply::JsonValue& value) {
-    const std::string text = twoply::writeJson(value);
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n') {
-            line += text[i];
-            continue;
+// JSON written by hand, one object a line: the strings are printable ASCII
+// already (escaped()), so a quote and a backslash are all that need escaping.
+std::string jsonText(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
         }
-        while (i + 1 < text.size() && text[i + 1] == ' ') {
-            ++i;
-        }
-        const bool opens = !line.empty() && (line.back() == '{' || line.back() == '[');
-        const bool closes = i + 1 < text.size() && (text[i + 1] == '}' || text[i + 1] == ']');
-        if (!opens && !closes) {
-            line += ' ';
-        }
+        quoted += c;
     }
-    return line;
+    return quoted + "\"";
+}
+
+std::string jsonMember(const std::string& key, const std::string& value) {
+    return jsonText(key) + ": " + value;
+}
+
+std::string jsonObject(const std::vector<std::string>& members) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        text += (i > 0 ? ", " : "") + members[i];
+    }
+    return text + "}";
+}
+
+std::string jsonArray(const std::vector<std::string>& items) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i > 0 ? ", " : "") + items[i];
+    }
+    return text + "]";
 }
 
 std::string pliesText(int plies) {
@@ -173,36 +207,34 @@ std::string numbersText(const std::vector<int>& numbers) {
 std::string solvedLine(const SolveOptions& options, const std::string& given,
                        const twoply::Solution& solution) {
     if (options.json) {
-        twoply::JsonValue object = twoply::JsonValue::object();
-        object.add("moves", twoply::JsonValue::string(given));
-        object.add("value", twoply::JsonValue::string(solution.solved
-                                                          ? twoply::solvedValueWord(solution.value)
-                                                          : "unknown"));
+        std::vector<std::string> members{
+            jsonMember("moves", jsonText(given)),
+            jsonMember("value", jsonText(solution.solved ? twoply::solvedValueWord(solution.value)
+                                                         : "unknown"))};
         if (solution.solved && solution.plies >= 0) {
-            object.add("plies", twoply::JsonValue::number(std::int64_t{solution.plies}));
+            members.push_back(jsonMember("plies", std::to_string(solution.plies)));
         }
-        twoply::JsonValue best = twoply::JsonValue::array();
+        std::vector<std::string> best;
         for (const int number : solution.bestMoves()) {
-            best.push(twoply::JsonValue::number(std::int64_t{number}));
+            best.push_back(std::to_string(number));
         }
-        object.add("best", best);
+        members.push_back(jsonMember("best", jsonArray(best)));
         if (options.all) {
-            twoply::JsonValue moves = twoply::JsonValue::array();
+            std::vector<std::string> moves;
             for (const twoply::MoveValue& move : solution.moves) {
-                twoply::JsonValue entry = twoply::JsonValue::object();
-                entry.add("move", twoply::JsonValue::number(std::int64_t{move.number}));
-                entry.add("value",
-                          twoply::JsonValue::string(
-                              move.solved ? twoply::solvedValueWord(move.value) : "unknown"));
+                std::vector<std::string> entry{
+                    jsonMember("move", std::to_string(move.number)),
+                    jsonMember("value", jsonText(move.solved ? twoply::solvedValueWord(move.value)
+                                                             : "unknown"))};
                 if (move.solved && move.plies >= 0) {
-                    entry.add("plies", twoply::JsonValue::number(std::int64_t{move.plies}));
+                    entry.push_back(jsonMember("plies", std::to_string(move.plies)));
                 }
-                moves.push(entry);
+                moves.push_back(jsonObject(entry));
             }
-            object.add("values", moves);
+            members.push_back(jsonMember("values", jsonArray(moves)));
         }
-        object.add("nodes", twoply::JsonValue::number(solution.nodes));
-        return jsonLine(object);
+        members.push_back(jsonMember("nodes", std::to_string(solution.nodes)));
+        return jsonObject(members);
     }
     std::string line = given + "\t";
     if (!solution.solved) {
@@ -226,10 +258,8 @@ std::string solvedLine(const SolveOptions& options, const std::string& given,
 std::string errorLine(const SolveOptions& options, const std::string& given,
                       const std::string& why) {
     if (options.json) {
-        twoply::JsonValue object = twoply::JsonValue::object();
-        object.add("moves", twoply::JsonValue::string(given));
-        object.add("error", twoply::JsonValue::string(why));
-        return jsonLine(object);
+        return jsonObject(
+            {jsonMember("moves", jsonText(given)), jsonMember("error", jsonText(why))});
     }
     return given + "\terror\t" + why;
 }

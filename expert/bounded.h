@@ -53,9 +53,8 @@ Bounded boundGrid(const char* cells, int sideToMove, const SearchCall& call, int
         return bounded;
     }
     call.table.nextSearch();
-    auto search = std::make_unique<Negamax<DropBoard<Geometry>>>(*board, call.table,
-                                                                 call.stopRequested, call.limits,
-                                                                 call.start);
+    auto search = std::make_unique<Negamax<DropBoard<Geometry>>>(
+        *board, call.table, call.stopRequested, call.limits, call.start);
     bool stopped = false;
     bounded.score = search->searchToEnd(alpha, beta, stopped);
     bounded.status = stopped ? Bounded::Status::Stopped : Bounded::Status::Searched;
