@@ -41,6 +41,9 @@ list(APPEND TWOPLY_PUBLIC_HEADERS expert/expert.h)
 # own: a consumer names them through dropGame.
 list(APPEND TWOPLY_PUBLIC_HEADERS expert/dropgame.h expert/searchcall.h expert/dropboard.h
     expert/negamax.h expert/table.h expert/bits.h)
+# expert/bounded.h names a drop board's bounded search the same way, for the
+# solver (play/solve.h) and each drop game's description.
+list(APPEND TWOPLY_PUBLIC_HEADERS expert/bounded.h)
 # Four in a row's scans and their kernels are internal: their hooks serve the
 # tests and the benchmark only, and are not part of the interface consumers
 # get. So is the match's JSON, behind its results files.
