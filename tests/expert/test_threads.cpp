@@ -68,7 +68,8 @@ TEST(ExpertTable, RacingStoresNeverGiveAnotherKeysEntry) {
             for (int round = 0; round < kRounds; ++round) {
                 for (std::uint64_t i = 0; i < kKeys; ++i) {
                     // Keys that share buckets (few low bits) but differ above.
-                    const std::uint64_t key = (i * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(w) << 40);
+                    const std::uint64_t key =
+                        (i * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(w) << 40);
                     const Stored s = storedFor(key);
                     table.store(key, s.score, s.depth, s.move, Bound::Exact);
                 }
@@ -79,7 +80,8 @@ TEST(ExpertTable, RacingStoresNeverGiveAnotherKeysEntry) {
         threads.emplace_back([&] {
             for (int round = 0; round < kRounds; ++round) {
                 for (std::uint64_t i = 0; i < kKeys; ++i) {
-                    const std::uint64_t key = (i * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(i % 3) << 40);
+                    const std::uint64_t key =
+                        (i * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(i % 3) << 40);
                     TableEntry entry;
                     if (!table.probe(key, entry)) {
                         continue;
@@ -158,8 +160,7 @@ TEST(ExpertThreads, StopEndsEveryThread) {
     DropGame empty;
     Searcher searcher(8);
     Result stopped;
-    std::thread thinking(
-        [&] { stopped = searcher.search(kFour, empty, X, onThreads(kThreads)); });
+    std::thread thinking([&] { stopped = searcher.search(kFour, empty, X, onThreads(kThreads)); });
     std::this_thread::sleep_for(kWait);
     searcher.stop();
     thinking.join();
