@@ -36,7 +36,7 @@ using twoply::SearchKind;
 namespace {
 
 constexpr int kDefaultThreads = 1;
-constexpr int kMostThreads = 512;
+constexpr int kMostThreads = twoply::expert::kMaxThreads;
 constexpr int kLeastHashMiB = 1;
 // A table is filled when it is made, so a size beyond the machine's memory
 // would end the program rather than fail: the cap keeps to what a machine
@@ -424,6 +424,7 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
     const auto elapsed = [start] { return nowSeconds() - start; };
     twoply::expert::Limits limits;
     limits.stopWhen = [this] { return stopFlag.load(std::memory_order_relaxed); };
+    limits.threads = threads;
     twoply::expert::Result best;
     std::uint64_t nodes = 0;
     const bool onlyMove = std::unique_ptr<GameState>(state.duplicate())->getAllowedCount() == 1;

@@ -81,9 +81,9 @@ SearchReport runOnThreads(Board& board, const SearchCall& call) {
         return main->run();
     }
 #if TWOPLY_EXPERT_THREADS
-    // Helpers read no limit but the depth: the main thread ends them.
-    Limits helperLimits;
-    helperLimits.depth = call.limits.depth;
+    // Helpers read no limit, not even the depth: the main thread ends them,
+    // and what they find deeper than its limit the main thread can use.
+    const Limits helperLimits;
     // Every helper is made before any thread starts, so that a want of
     // memory throws with no thread running.
     std::vector<std::unique_ptr<Helper<Board>>> helpers;
