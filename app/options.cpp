@@ -331,6 +331,10 @@ OptionsOutcome parseOptions(const std::vector<std::string>& args, Options& optio
                                      secondsArgument(kMostMoveSeconds);
                 },
                 "a number of seconds above 0, at most " + secondsArgument(kMostMoveSeconds)));
+    app.add_option("--threads", parsed.threads,
+                   "Threads the expert search takes for each move (default: 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, twoply::expert::kMaxThreads));
     CLI::Option* levelOption =
         app.add_option("--level", parsed.level, levelHelp())
             ->type_name("N")

@@ -65,7 +65,10 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
              EXPECT_EQ(o.color, ColorMode::Auto);
              EXPECT_FALSE(o.quiet);
              EXPECT_FALSE(o.analyze);
+             EXPECT_EQ(o.threads, 1);
          }},
+        {{"--search", "expert", "--threads", "8"},
+         [](const Options& o) { EXPECT_EQ(o.threads, 8); }},
         // Tic-tac-toe is searched to its end by default: 9 plies.
         {{"tictactoe"},
          [](const Options& o) {
@@ -183,6 +186,8 @@ TEST(Options, UsageErrorsNameTheOptionAndExitTwo) {
         {{"--moves"}, "--moves"},
         {{"--games", "2x"}, "--games"},
         {{"--undo"}, "--undo"},
+        {{"--threads", "0"}, "--threads"},
+        {{"--threads", "513"}, "--threads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));
