@@ -31,10 +31,12 @@ std::string brainsOf(int x, int o, int standard) {
 // The computers' strength as it was given: a level alone (it sets the search
 // and both brain sizes), or the search, a time a move and the brain sizes
 // that differ from the default; under --time only the brain sizes that cap
-// the depth.
+// the depth. The expert's threads, when more than one, come last.
 std::string strengthOf(const Options& options, int x, int o) {
+    const std::string threads =
+        options.threads != 1 ? option("--threads", std::to_string(options.threads)) : "";
     if (options.level > 0) {
-        return option("--level", std::to_string(options.level));
+        return option("--level", std::to_string(options.level)) + threads;
     }
     std::string text;
     if (options.search != twoply::SearchKind::AlphaBeta) {
@@ -42,7 +44,7 @@ std::string strengthOf(const Options& options, int x, int o) {
     }
     const int standard = twoply::defaultDepth(options.game, options.search);
     if (options.seconds <= 0) {
-        return text + brainsOf(options.brain[x], options.brain[o], standard);
+        return text + brainsOf(options.brain[x], options.brain[o], standard) + threads;
     }
     const bool capped[2] = {options.brainCaps[x], options.brainCaps[o]};
     if (capped[0] && capped[1] && options.brain[x] == options.brain[o]) {
@@ -51,7 +53,7 @@ std::string strengthOf(const Options& options, int x, int o) {
         text += capped[0] ? option("--brain1", std::to_string(options.brain[x])) : std::string();
         text += capped[1] ? option("--brain2", std::to_string(options.brain[o])) : std::string();
     }
-    return text + option("--time", secondsArgument(options.seconds));
+    return text + option("--time", secondsArgument(options.seconds)) + threads;
 }
 
 }  // namespace

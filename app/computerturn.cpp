@@ -79,6 +79,7 @@ twoply::expert::Limits Session::expertLimits(int id) const {
     twoply::expert::Limits limits;
     limits.seconds = options.seconds;
     limits.depth = options.brainCaps[id] ? options.brain[id] : 0;
+    limits.threads = options.threads;
     return limits;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <thread>
 
 #include "app/matchfiles.h"
 #include "app/matchreport.h"
@@ -174,6 +175,26 @@ std::string tablesFault(const MatchOptions& options) {
            "(expert:SECONDS,hash=MIB)";
 }
 
+// When the games in flight at once would search on more threads than the
+// machine has cores, a warning: timed players then get less of the processor
+// than their time says, and a many-threaded player less than one thread
+// apiece. Only one player of a game thinks at a time, so a game needs the
+// threads of the busier player. A warning, not a refusal: such a match still
+// plays, and a machine's other load makes the same fault in any case.
+std::string threadsWarning(const MatchOptions& options) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int perGame = std::max(options.players[0].threads, options.players[1].threads);
+    const long atOnce = std::max(1, std::min(options.concurrency, options.games));
+    const long needed = atOnce * perGame;
+    if (cores == 0 || perGame == 1 || needed <= static_cast<long>(cores)) {
+        return "";
+    }
+    return "warning: --concurrency " + std::to_string(options.concurrency) + ": " +
+           std::to_string(atOnce) + " games at once search on up to " + std::to_string(needed) +
+           " threads, more than the " + std::to_string(cores) +
+           " cores; the players' times buy less search than they would alone";
+}
+
 // Everything after CLI11 has read the words, in order: the seed and the
 // SPRT; for a match (not a merge) the game and players, the openings, the
 // number of games they imply, and the shard. Returns the first fault, if
@@ -302,6 +323,10 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
     const Refusal fault = completed(given, parsed);
     if (!fault.problem.empty()) {
         return refused(err, fault);
+    }
+    const std::string warning = threadsWarning(parsed);
+    if (!warning.empty()) {
+        err << kProgram << ": " << warning << "\n";
     }
     options = std::move(parsed);
     outcome.run = true;

@@ -91,13 +91,26 @@ bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
     return mebibytes <= kMostTableMiB;
 }
 
+// Reads the whole of `text` as a thread count, 1 to the expert's most.
+bool readThreads(const std::string& text, int& threads) {
+    const std::size_t kMostDigits = 3;
+    if (text.empty() || text.size() > kMostDigits ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    threads = std::stoi(text);
+    return threads >= 1 && threads <= twoply::expert::kMaxThreads;
+}
+
 // Every game gets a searcher of its own, with a table of the size the
 // terminal's expert has unless hash= sets another: at --concurrency N that
-// is 2N tables at once (at 6 games, 768 MiB in all).
+// is 2N tables at once (at 6 games, 768 MiB in all). threads= sets the
+// threads of its search (default 1), each of its moves on that many.
 bool expertTimed(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
                  std::string& error) {
-    const std::string kHash = ",hash=";
-    const std::size_t comma = argument.find(',');
+    const std::string kHash = "hash=";
+    const std::string kThreads = "threads=";
+    std::size_t comma = argument.find(',');
     twoply::MoverSetting setting;
     setting.search = SearchKind::Expert;
     std::size_t& mebibytes = setting.tableMiB;
@@ -106,18 +119,34 @@ bool expertTimed(const std::string& argument, const twoply::GameDescription&, Ma
                 secondsArgument(kMostMoveSeconds);
         return false;
     }
-    if (comma != std::string::npos &&
-        (argument.compare(comma, kHash.size(), kHash) != 0 ||
-         !readTableMiB(argument.substr(comma + kHash.size()), mebibytes))) {
-        error = "after the time comes only ,hash=MIB, the table's size in MiB from 0 to " +
-                std::to_string(kMostTableMiB);
-        return false;
+    bool hashGiven = false;
+    bool threadsGiven = false;
+    while (comma != std::string::npos) {
+        const std::size_t next = argument.find(',', comma + 1);
+        const std::string part = argument.substr(comma + 1, next - comma - 1);
+        bool read = false;
+        if (!hashGiven && part.compare(0, kHash.size(), kHash) == 0) {
+            read = hashGiven = readTableMiB(part.substr(kHash.size()), mebibytes);
+        } else if (!threadsGiven && part.compare(0, kThreads.size(), kThreads) == 0) {
+            read = threadsGiven = readThreads(part.substr(kThreads.size()), setting.threads);
+        }
+        if (!read) {
+            error = "after the time come only ,hash=MIB, the table's size in MiB from 0 to " +
+                    std::to_string(kMostTableMiB) + ", and ,threads=N, from 1 to " +
+                    std::to_string(twoply::expert::kMaxThreads) + ", each once";
+            return false;
+        }
+        comma = next;
     }
     player.name = "expert:" + twoply::shortestNumber(setting.seconds);
+    if (setting.threads != 1) {
+        player.name += "," + kThreads + std::to_string(setting.threads);
+    }
     if (mebibytes != twoply::expert::Searcher::kDefaultTableMiB) {
-        player.name += kHash + std::to_string(mebibytes);
+        player.name += "," + kHash + std::to_string(mebibytes);
     }
     player.tableMiB = mebibytes;
+    player.threads = setting.threads;
     player.setting = setting;
     player.makeMover = searchingMover(setting);
     return true;
@@ -155,7 +184,8 @@ const std::vector<PlayerKind>& playerKinds() {
         {"expert", "SECONDS",
          "the expert search, as deep as SECONDS a move allow; with\n" + std::string(20, ' ') +
              ",hash=MIB its table's size (default " +
-             std::to_string(twoply::expert::Searcher::kDefaultTableMiB) + ")",
+             std::to_string(twoply::expert::Searcher::kDefaultTableMiB) + "), with\n" +
+             std::string(20, ' ') + ",threads=N its threads (default 1)",
          expertTimed},
         {"engine", "COMMAND", "an outside UCI engine, started without a shell (docs/uci.md)",
          outsideEngine},

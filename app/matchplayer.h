@@ -13,7 +13,8 @@
 //   minimax:BRAIN     minimax at a fixed brain size
 //   time:SECONDS      the time-bounded move over alpha-beta (play/timedmove.h)
 //   expert:SECONDS    the expert search at a time a move (play/expertsearch.h);
-//                     expert:SECONDS,hash=MIB sets its table's size
+//                     expert:SECONDS,hash=MIB sets its table's size,
+//                     expert:SECONDS,threads=N its threads (both may be given)
 //   engine:COMMAND    an outside UCI engine, a process a game (app/engineplayer.h)
 //
 // One table in matchplayer.cpp holds the kinds, so that a new kind of
@@ -25,7 +26,7 @@
 // it at once.
 struct MatchPlayer {
     // In its one spelling, every number as exactly as it was read:
-    // "alphabeta:6", "time:0.5", "expert:1,hash=16".
+    // "alphabeta:6", "time:0.5", "expert:1,threads=4,hash=16".
     std::string name;
     twoply::MoverFactory makeMover;
     // How it searches, the factory's setting (play/mover.h); none for an
@@ -35,6 +36,7 @@ struct MatchPlayer {
     // between deterministic players from the same opening are the same game.
     bool deterministic = false;
     std::size_t tableMiB = 0;  // the memory each of its games holds for a table
+    int threads = 1;           // the threads each of its moves is searched on
 };
 
 // Reads one player of a match of `game`. On a fault returns false, leaves

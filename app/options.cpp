@@ -267,6 +267,9 @@ void TerminalCommandLine::declareStrength() {
                           double value = 0;
                           return readMoveSeconds(text, value);
                       }});
+    usage.takes(app.add_option("--threads", parsed.threads,
+                               "Threads the expert search takes for each move (default: 1)"),
+                wholeNumberIn(1, twoply::expert::kMaxThreads));
     CLI::Option* levelOption =
         usage.takes(app.add_option("--level", parsed.level, levelHelp()),
                     wholeNumberIn(1, static_cast<long>(twoply::levels().size())));

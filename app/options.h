@@ -76,6 +76,8 @@ struct Options {
     // with --brain, --brain1 or --brain2), rather than only being the depth
     // of its hints (which the expert, searching by time, does not use).
     bool brainCaps[2] = {false, false};
+    // The threads the expert searches each move on (--threads).
+    int threads = 1;
     // The --level given, 1..twoply::levels().size(); 0 when none was. A level
     // sets the search and both brain sizes (play/levels.h).
     int level = 0;

@@ -38,7 +38,7 @@ using twoply::SearchKind;
 namespace {
 
 constexpr int kDefaultThreads = 1;
-constexpr int kMostThreads = 512;
+constexpr int kMostThreads = twoply::expert::kMaxThreads;
 constexpr int kLeastHashMiB = 1;
 // A table is filled when it is made, so a size beyond the machine's memory
 // would end the program rather than fail: the cap keeps to what a machine
@@ -434,6 +434,7 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
     twoply::MoverSetting limits = setting;
     limits.searcher = searcher;
     limits.stopWhen = [this] { return stopFlag.load(std::memory_order_relaxed); };
+    limits.threads = threads;
     twoply::ComputerMove best;
     bool found = false;
     std::uint64_t nodes = 0;

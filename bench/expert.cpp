@@ -2,6 +2,8 @@
 //   expert/middle/<moves>  a search to a fixed depth from a new table, on
 //                          middle games of four in a row: nodes per second
 //                          on one core
+//   expert/threads8/<moves> the same searches on 8 threads: the time to
+//                          the depth, and the nodes per second of all 8
 //   expert/late/<name>     how many empty cells it proves within a second,
 //                          going back move by move from the end of a long
 //                          game
@@ -42,12 +44,16 @@ const double kProofSeconds = 1.0;
 const twoply::GameDescription& kFour = twoply::descriptionOf(twoply::GameKind::Four);
 const int kCells = kFour.cellCount();
 
-void searchMiddleGame(benchmark::State& run, const ExpertSearch& game) {
+// The threads of the many-threaded timings.
+const int kManyThreads = 8;
+
+void searchMiddleGame(benchmark::State& run, const ExpertSearch& game, int threads) {
     GameState* state = playMoves(twoply::GameKind::Four, game.moves, Scans::Fast);
     const int mover = moverAfter(game.moves);
     Searcher searcher;
     Limits limits;
     limits.depth = game.depth;
+    limits.threads = threads;
     std::uint64_t nodes = 0;
     std::uint64_t searches = 0;
     for (auto _ : run) {
@@ -103,8 +109,16 @@ const bool kRegistered = [] {
     for (int i = 0; i < kExpertMiddleGameCount; ++i) {
         const ExpertSearch& game = kExpertMiddleGames[i];
         const std::string name = std::string("expert/middle/") + game.moves;
-        benchmark::RegisterBenchmark(name.c_str(), searchMiddleGame, game)
+        benchmark::RegisterBenchmark(name.c_str(), searchMiddleGame, game, 1)
             ->Unit(benchmark::kMillisecond);
+    }
+    // Wall time: the helpers' work is what is measured.
+    for (int i = 0; i < kExpertMiddleGameCount; ++i) {
+        const ExpertSearch& game = kExpertMiddleGames[i];
+        const std::string name = "expert/threads" + std::to_string(kManyThreads) + "/" + game.moves;
+        benchmark::RegisterBenchmark(name.c_str(), searchMiddleGame, game, kManyThreads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     for (const LateGame& game : kLateGames) {
         const std::string name = std::string("expert/late/") + game.name;

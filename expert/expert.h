@@ -34,6 +34,8 @@ constexpr int kWinScore = 1000000;
 // No game lasts longer than this many plies (a drop board holds at most 128
 // cells; four in a row has 84).
 constexpr int kMaxPlies = 128;
+// The most threads one search may use.
+constexpr int kMaxThreads = 512;
 
 enum class Outcome { Win, Loss, Open };
 
@@ -72,15 +74,20 @@ inline int pliesToEnd(int score) {
 struct Limits {
     double seconds = 0;       // the time budget, spent to the end unless the
                               // result is proven sooner; finite, >= 0
-    std::uint64_t nodes = 0;  // stop once this many nodes are searched
+    std::uint64_t nodes = 0;  // stop once this many nodes are searched (by
+                              // all threads together)
     int depth = 0;            // the deepest iteration, in plies; >= 0
-    // Asked where the clock is read (every thousand nodes or so, once the
-    // first iteration is done) whether to stop: true ends the search as
+    // Asked on the caller's thread where the clock is read (every thousand
+    // nodes or so, once the first iteration is done) whether to stop: true ends the search as
     // stop() does. For a caller that cannot call stop() while the search
     // runs, such as a WebAssembly worker whose stop comes through memory it
     // shares with the page. Empty: never asked. It must not call the
     // searcher.
     std::function<bool()> stopWhen;
+    // The threads that search, the caller's among them; 1 to kMaxThreads.
+    // More than one share the table and are not deterministic: only one
+    // thread gives the same result every time (see Searcher).
+    int threads = 1;
 };
 
 enum class Status {
@@ -163,8 +170,12 @@ const Game& crossGame();
 // same result every time it starts from the same table: a new searcher, or
 // one after clear().
 //
-// Threads: search runs on the caller's thread; one search at a time per
-// searcher. stop() may be called from any thread, at any time: it ends the
+// Threads: search runs on the caller's thread, and with Limits::threads
+// above 1 on as many threads in all, started by the call and ended before it
+// returns (a thread the system refuses is done without). They share the
+// table without locks; the caller's thread reads the limits and gives the
+// result, the others fill the table for it (see expert/negamax.h). One
+// search at a time per searcher. stop() may be called from any thread, at any time: it ends the
 // search that is running, or, when none is, the next one to start, which
 // then ends as soon as its first iteration is done (with a move, as any
 // stopped search). So a stop() sent just as another thread starts a search

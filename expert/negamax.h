@@ -57,6 +57,16 @@ struct SearchReport {
     std::uint64_t nodes = 0;
 };
 
+// Crew: what the threads of one search share besides the table. The main
+// thread reads the limits; helpers only search, each to fill the table
+// with results the main thread can use, until the main thread is done and
+// raises helpersStop. Helpers add the nodes they search to helperNodes as
+// they go, so that a node limit counts every thread's nodes.
+struct Crew {
+    std::atomic<bool> helpersStop{false};
+    std::atomic<std::uint64_t> helperNodes{0};
+};
+
 // Negamax<Board>: one search of one position, alpha-beta with principal-
 // variation search inside iterative deepening, over a Board (DropBoard or
 // CrossBoard) that it plays moves on and takes back, so that a node costs
@@ -78,6 +88,14 @@ struct SearchReport {
 // table keeps such results as they are. So an iteration as deep as the
 // root's empty cells proves its score.
 //
+// With a crew, many Negamax objects search the same position at once, each
+// on its own board and thread, sharing the table (Lazy SMP): helper h (1
+// and up) leaves out some depths of its iterative deepening, a different
+// pattern for each, so that the threads are spread over the depths and
+// their results reach the table for the others. Only the main thread
+// (helper 0) reads the clock, the node limit and the stop requests; its
+// result is the search's.
+//
 // Nodes one ply above the horizon judge their children without playing them:
 // a leaf's value needs only what the move would change, which the board's
 // preview gives without touching the board. kPreviewLeaves = false plays
@@ -87,14 +105,17 @@ template <class Board, bool kPreviewLeaves = true>
 class Negamax {
 public:
     Negamax(Board& board, Table& table, const std::atomic<bool>& stopRequested,
-            const Limits& limits, Clock::time_point start)
+            const Limits& limits, Clock::time_point start, Crew* crew = nullptr, int helper = 0)
         : board(board),
           table(table),
           stopRequested(stopRequested),
           limits(limits),
           start(start),
           deadline(deadlineOf(start, limits.seconds)),
+          crew(crew),
+          helper(helper),
           nodes(0),
+          reportedNodes(0),
           nextPoll(kPollInterval),
           iteration(0),
           aborted(false),
@@ -124,6 +145,10 @@ public:
         const int deepest = limits.depth > 0 && limits.depth < empties ? limits.depth : empties;
         int depth = 1;
         while (true) {
+            if (helper > 0 && skipsDepth(depth) && depth < deepest) {
+                ++depth;
+                continue;
+            }
             iteration = depth;
             const int score = searchRoot(depth);
             if (aborted) {
@@ -228,8 +253,23 @@ private:
         return -1;
     }
 
+    // Helper h leaves out the depths d where (d + phase) / size is odd:
+    // sizes 1, 1, 2, 2, 2, 2, 3, ... and phases 0, 1, 0, 1, 2, 3, 0, ...
+    // over the helpers, so that half of them search any one depth.
+    bool skipsDepth(int depth) const {
+        int size = 1;
+        int first = 1;  // the first helper of this size
+        while (helper >= first + 2 * size) {
+            first += 2 * size;
+            ++size;
+        }
+        const int phase = helper - first;
+        return ((depth + phase) / size) % 2 != 0;
+    }
+
     // Counts the node and reads the limits every kPollInterval nodes (and at
-    // the node limit exactly). The first iteration is never cut short.
+    // the node limit exactly). The main thread's first iteration is never
+    // cut short.
     bool countNodeAndPoll() {
         if (++nodes >= nextPoll) {
             poll();
@@ -238,6 +278,15 @@ private:
     }
 
     void poll() {
+        if (helper > 0) {
+            nextPoll = nodes + kPollInterval;
+            crew->helperNodes.fetch_add(nodes - reportedNodes, std::memory_order_relaxed);
+            reportedNodes = nodes;
+            if (crew->helpersStop.load(std::memory_order_relaxed)) {
+                aborted = true;
+            }
+            return;
+        }
         nextPoll = nodes + kPollInterval;
         if (limits.nodes > 0 && nextPoll > limits.nodes && nodes < limits.nodes) {
             nextPoll = limits.nodes;
@@ -245,7 +294,9 @@ private:
         if (iteration <= 1) {
             return;
         }
-        if (limits.nodes > 0 && nodes >= limits.nodes) {
+        const std::uint64_t allNodes =
+            crew != nullptr ? nodes + crew->helperNodes.load(std::memory_order_relaxed) : nodes;
+        if (limits.nodes > 0 && allNodes >= limits.nodes) {
             aborted = true;
         }
         if (stopRequested.load(std::memory_order_relaxed) ||
@@ -669,8 +720,11 @@ private:
     const Limits limits;
     const Clock::time_point start;
     const Clock::time_point deadline;
+    Crew* const crew;  // null when searching alone
+    const int helper;  // 0 for the main thread
 
     std::uint64_t nodes;
+    std::uint64_t reportedNodes;  // a helper's nodes added to the crew's count
     std::uint64_t nextPoll;
     int iteration;
     bool aborted;

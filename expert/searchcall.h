@@ -3,6 +3,16 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
+
+// A WebAssembly build without threads searches on the caller's alone.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TWOPLY_EXPERT_THREADS 0
+#else
+#define TWOPLY_EXPERT_THREADS 1
+#include <system_error>
+#include <thread>
+#endif
 
 #include "expert/expert.h"
 #include "expert/negamax.h"
@@ -48,6 +58,63 @@ inline std::string cellProblem(char cell) {
            "; cells hold -1 (empty), 0 or 1";
 }
 
+// A helper of a search on many threads: its own board, copied from the
+// root's, and its own search, on a thread of its own.
+template <class Board>
+struct Helper {
+    Board board;
+    std::unique_ptr<Negamax<Board>> search;
+    SearchReport report;
+};
+
+// Runs the search of the board on limits.threads threads: the caller's, whose
+// result is the one returned, and helpers that fill the shared table until
+// it is done. Every helper has ended when this returns. A thread that cannot
+// be started leaves the search to those that could.
+template <class Board>
+SearchReport runOnThreads(Board& board, const SearchCall& call) {
+    Crew crew;
+    const bool crewed = TWOPLY_EXPERT_THREADS && call.limits.threads > 1;
+    auto main = std::make_unique<Negamax<Board>>(board, call.table, call.stopRequested, call.limits,
+                                                 call.start, crewed ? &crew : nullptr);
+    if (!crewed) {
+        return main->run();
+    }
+#if TWOPLY_EXPERT_THREADS
+    // Helpers read no limit, not even the depth: the main thread ends them,
+    // and what they find deeper than its limit the main thread can use.
+    const Limits helperLimits;
+    // Every helper is made before any thread starts, so that a want of
+    // memory throws with no thread running.
+    std::vector<std::unique_ptr<Helper<Board>>> helpers;
+    for (int i = 1; i < call.limits.threads; ++i) {
+        helpers.push_back(std::make_unique<Helper<Board>>(Helper<Board>{board, nullptr, {}}));
+        Helper<Board>& helper = *helpers.back();
+        helper.search = std::make_unique<Negamax<Board>>(
+            helper.board, call.table, call.stopRequested, helperLimits, call.start, &crew, i);
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(helpers.size());
+    for (const auto& helper : helpers) {
+        Helper<Board>* const running = helper.get();
+        try {
+            threads.emplace_back([running] { running->report = running->search->run(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    SearchReport report = main->run();
+    crew.helpersStop.store(true, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        threads[i].join();
+        report.nodes += helpers[i]->report.nodes;
+    }
+    return report;
+#else
+    return main->run();
+#endif
+}
+
 // Searches a board that has been read, or reports why there is nothing to
 // search. toPosition turns one of the board's moves into the game's move.
 template <class Board, class ToPosition>
@@ -66,11 +133,9 @@ Result searchBoard(Board& board, const SearchCall& call, ToPosition toPosition) 
     }
 
     call.table.nextSearch();
-    // The search's tables come to some 20 kB: kept off the stack, which is
-    // small in WebAssembly.
-    auto search = std::make_unique<Negamax<Board>>(board, call.table, call.stopRequested,
-                                                   call.limits, call.start);
-    const SearchReport report = search->run();
+    // The search's tables come to some 20 kB a thread: kept off the stack,
+    // which is small in WebAssembly.
+    const SearchReport report = runOnThreads(board, call);
 
     Result result;
     result.status = Status::Searched;

@@ -49,6 +49,9 @@ std::string limitsProblem(const Limits& limits) {
     if (limits.depth < 0) {
         return "the depth limit must be 0 or more";
     }
+    if (limits.threads < 1 || limits.threads > kMaxThreads) {
+        return "the threads must number 1 to " + std::to_string(kMaxThreads);
+    }
     return "";
 }
 

@@ -81,32 +81,32 @@ void Table::store(std::uint64_t key, int score, int depth, int move, Bound bound
         return;
     }
     Bucket& bucket = buckets[key & (bucketCount - 1)];
-    TableEntry* target = nullptr;
+    Slot* target = nullptr;
     int leastWorth = 0;
-    for (TableEntry& entry : bucket.entries) {
-        if (entry.key == key && entry.bound != Bound::None) {
+    for (Slot& slot : bucket.slots) {
+        const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
+        const std::uint64_t check = slot.check.load(std::memory_order_relaxed);
+        const Bound held = boundOf(data);
+        if ((check ^ data) == key && held != Bound::None) {
             // A shallower result of this search does not push out a deeper
             // one, unless it is exact.
-            if (entry.age == age && depth < entry.depth && bound != Bound::Exact) {
+            if (ageOf(data) == age && depth < depthOf(data) && bound != Bound::Exact) {
                 return;
             }
-            target = &entry;
+            target = &slot;
             break;
         }
-        const int worth = entry.bound == Bound::None
+        const int worth = held == Bound::None
                               ? -1
-                              : entry.depth + (entry.age == age ? kCurrentSearchBonus : 0);
+                              : depthOf(data) + (ageOf(data) == age ? kCurrentSearchBonus : 0);
         if (target == nullptr || worth < leastWorth) {
-            target = &entry;
+            target = &slot;
             leastWorth = worth;
         }
     }
-    target->key = key;
-    target->score = score;
-    target->depth = static_cast<std::uint8_t>(depth);
-    target->move = static_cast<std::uint8_t>(move);
-    target->bound = bound;
-    target->age = age;
+    const std::uint64_t data = pack(score, depth, move, bound, age);
+    target->check.store(key ^ data, std::memory_order_relaxed);
+    target->data.store(data, std::memory_order_relaxed);
 }
 
 }  // namespace twoply::expert

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,14 @@ struct TableEntry {
 // and finds nothing. Scores are stored as the search gives them; keeping win
 // distances relative to the node is the search's concern.
 //
-// Not thread-safe: one search at a time.
+// Threads: probe and store may be called from any number of threads at once,
+// without locks. An entry is two words, the key XOR the data and the data,
+// each read and written whole (relaxed atomics); a probe takes an entry only
+// when its two words agree with the key, so that two stores racing on one
+// slot, or a store racing a probe, leave at worst a slot that no key finds,
+// never a torn entry taken for another position's. Storing the XOR costs a
+// lone thread nothing: it finds and replaces exactly what a plain key would.
+// clear(), nextSearch() and the destructor must not race anything.
 class Table {
 public:
     static constexpr std::uint8_t kNoMove = 0xff;
@@ -51,9 +59,11 @@ public:
             return false;
         }
         const Bucket& bucket = buckets[key & (bucketCount - 1)];
-        for (const TableEntry& entry : bucket.entries) {
-            if (entry.key == key && entry.bound != Bound::None) {
-                found = entry;
+        for (const Slot& slot : bucket.slots) {
+            const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
+            const std::uint64_t check = slot.check.load(std::memory_order_relaxed);
+            if ((check ^ data) == key && boundOf(data) != Bound::None) {
+                found = unpack(key, data);
                 return true;
             }
         }
@@ -77,9 +87,35 @@ public:
 private:
     static constexpr int kBucketSize = 4;
 
-    struct alignas(64) Bucket {
-        TableEntry entries[kBucketSize];
+    // A TableEntry as two words: check = key ^ data, and data, which holds
+    // the score in its low 32 bits, then depth, move, bound and age.
+    struct Slot {
+        std::atomic<std::uint64_t> check;
+        std::atomic<std::uint64_t> data;
     };
+    static_assert(sizeof(Slot) == sizeof(TableEntry), "a slot keeps the entry's 16 bytes");
+
+    struct alignas(64) Bucket {
+        Slot slots[kBucketSize];
+    };
+
+    static std::uint64_t pack(int score, int depth, int move, Bound bound, std::uint8_t age) {
+        return static_cast<std::uint32_t>(score) |
+               static_cast<std::uint64_t>(static_cast<std::uint8_t>(depth)) << 32 |
+               static_cast<std::uint64_t>(static_cast<std::uint8_t>(move)) << 40 |
+               static_cast<std::uint64_t>(bound) << 48 | static_cast<std::uint64_t>(age) << 56;
+    }
+    static Bound boundOf(std::uint64_t data) { return static_cast<Bound>((data >> 48) & 0xff); }
+    static std::uint8_t depthOf(std::uint64_t data) {
+        return static_cast<std::uint8_t>(data >> 32);
+    }
+    static std::uint8_t ageOf(std::uint64_t data) { return static_cast<std::uint8_t>(data >> 56); }
+    static TableEntry unpack(std::uint64_t key, std::uint64_t data) {
+        return TableEntry{
+            key,           static_cast<std::int32_t>(static_cast<std::uint32_t>(data)),
+            depthOf(data), static_cast<std::uint8_t>(data >> 40),
+            boundOf(data), ageOf(data)};
+    }
 
     // Frees the buckets however they were allocated.
     struct Release {

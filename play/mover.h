@@ -41,6 +41,9 @@ struct MoverSetting {
     // The expert's only: asked where the search reads its clock; true ends
     // the search with its last completed depth's move. Empty: never asked.
     std::function<bool()> stopWhen;
+    // The expert's only: the threads each of its searches takes (1 to
+    // expert::kMaxThreads); one thread is deterministic under a node limit.
+    int threads = 1;
     // What an exact search's move is timed by; the expert times itself.
     SecondsClock clock = steadySeconds;
 };

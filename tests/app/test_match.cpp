@@ -187,6 +187,16 @@ TEST(MatchOptions, AcceptedCommandLines) {
     EXPECT_EQ(sprt.options.sprt->elo1, 20);
     EXPECT_EQ(sprt.options.sprt->beta, 0.1);
 
+    // More threads at once than any machine's cores: warned of, and played.
+    const Parsed crowded =
+        parse({"expert:1,threads=512", "expert:1", "--concurrency", "64", "--games", "64"});
+    ASSERT_TRUE(crowded.outcome.run) << crowded.err;
+    EXPECT_NE(crowded.err.find("warning: --concurrency 64: 64 games at once search on up to "
+                               "32768 threads, more than the "),
+              std::string::npos)
+        << crowded.err;
+    EXPECT_TRUE(four.err.empty()) << four.err;
+
     const Parsed merge = parse({"--merge", "a.json", "b.json", "--json", "all.json"});
     ASSERT_TRUE(merge.outcome.run) << merge.err;
     EXPECT_EQ(merge.options.merge, (std::vector<std::string>{"a.json", "b.json"}));

@@ -404,14 +404,19 @@ TEST(MatchFaults, PlayerNamesAndTables) {
         const char* text;
         const char* name;
         std::size_t tableMiB;
+        int threads;
     };
     const Case cases[] = {
-        {"time:1.0000001", "time:1.0000001", 0},
-        {"time:1", "time:1", 0},
-        {"expert:1,hash=16", "expert:1,hash=16", 16},
-        {"expert:1,hash=64", "expert:1", 64},
-        {"expert:0.5", "expert:0.5", 64},
-        {"expert:2,hash=0", "expert:2,hash=0", 0},
+        {"time:1.0000001", "time:1.0000001", 0, 1},
+        {"time:1", "time:1", 0, 1},
+        {"expert:1,hash=16", "expert:1,hash=16", 16, 1},
+        {"expert:1,hash=64", "expert:1", 64, 1},
+        {"expert:0.5", "expert:0.5", 64, 1},
+        {"expert:2,hash=0", "expert:2,hash=0", 0, 1},
+        {"expert:1,threads=8", "expert:1,threads=8", 64, 8},
+        {"expert:1,threads=1", "expert:1", 64, 1},
+        {"expert:1,hash=16,threads=4", "expert:1,threads=4,hash=16", 16, 4},
+        {"expert:1,threads=512,hash=8", "expert:1,threads=512,hash=8", 8, 512},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -420,9 +425,12 @@ TEST(MatchFaults, PlayerNamesAndTables) {
         ASSERT_TRUE(parseMatchPlayer(c.text, twoply::GameKind::Four, player, error)) << error;
         EXPECT_EQ(player.name, c.name);
         EXPECT_EQ(player.tableMiB, c.tableMiB);
+        EXPECT_EQ(player.threads, c.threads);
     }
-    for (const char* refused : {"expert:1,hash=x", "expert:1,hash=", "expert:1,size=2",
-                                "expert:1,hash=65537", "expert:1,"}) {
+    for (const char* refused :
+         {"expert:1,hash=x", "expert:1,hash=", "expert:1,size=2", "expert:1,hash=65537",
+          "expert:1,", "expert:1,threads=0", "expert:1,threads=513", "expert:1,threads=",
+          "expert:1,threads=2,threads=2", "expert:1,hash=8,hash=8", "expert:1,threads=2,"}) {
         SCOPED_TRACE(refused);
         MatchPlayer player;
         std::string error;

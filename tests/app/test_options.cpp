@@ -48,6 +48,7 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
              EXPECT_EQ(o.color, ColorMode::Auto);
              EXPECT_FALSE(o.quiet);
              EXPECT_FALSE(o.analyze);
+             EXPECT_EQ(o.threads, 1);
          }},
         // Numbers are decimal: a leading 0 is not octal.
         {{"--brain", "010", "--games", "08"},
@@ -55,6 +56,8 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
              EXPECT_EQ(o.brain[0], 10);
              EXPECT_EQ(o.games, 8);
          }},
+        {{"--search", "expert", "--threads", "8"},
+         [](const Options& o) { EXPECT_EQ(o.threads, 8); }},
         // Tic-tac-toe is searched to its end by default: 9 plies.
         {{"tictactoe"},
          [](const Options& o) {
@@ -172,6 +175,8 @@ TEST(Options, UsageErrorsNameTheOptionAndExitTwo) {
         {{"--moves"}, "--moves"},
         {{"--games", "2x"}, "--games"},
         {{"--undo"}, "--undo"},
+        {{"--threads", "0"}, "--threads"},
+        {{"--threads", "513"}, "--threads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("twoply" + joined(c.args));

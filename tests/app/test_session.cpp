@@ -132,6 +132,13 @@ TEST(Session, StepThroughARecordedGame) {
                               "replay: twoply tictactoe --moves 14253\n"});
     EXPECT_EQ(ended.out.find("unfinished"), std::string::npos) << ended.out;
     EXPECT_EQ(ended.out.find("continue:"), std::string::npos) << ended.out;
+
+    // The expert's threads are kept in the line that goes on.
+    const ProgramRun threaded = runInProcess({"tictactoe", "--moves", "152", "--step", "--search",
+                                              "expert", "--time", "0.05", "--threads", "2"},
+                                             "\nq\n");
+    expectInOrder(threaded.out, {"continue: twoply tictactoe --moves 1 --search expert --time "
+                                 "0.05 --threads 2\n"});
 }
 
 // Where a signal ends the program: at a prompt (after the prompt's line),

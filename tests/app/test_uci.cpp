@@ -203,6 +203,24 @@ TEST(Uci, EveryFormOfGoAnswers) {
     EXPECT_EQ(uci.bestmove("go depth 2").compare(0, 2, "P@"), 0);
 }
 
+// On many threads the expert answers each limit of go as on one, and a stop
+// ends all of its threads at once.
+TEST(Uci, TheExpertOnThreadsAnswersAndStops) {
+    UciSession uci;
+    uci.variant("four");
+    uci.send("setoption name Threads value 4");
+    for (const char* go : {"go depth 6", "go nodes 20000", "go movetime 50"}) {
+        uci.send("position startpos moves P@d1");
+        const std::string move = uci.bestmove(go);
+        EXPECT_EQ(move.compare(0, 2, "P@"), 0) << go << ": " << move;
+    }
+    uci.send("position startpos");
+    uci.send("go infinite");
+    uci.until("info depth 3");
+    uci.send("stop");
+    EXPECT_EQ(uci.last("bestmove ", 2).compare(0, 11, "bestmove P@"), 0);
+}
+
 TEST(Uci, StopAnswersAtOnceAndQuitEndsASearch) {
     UciSession uci;
     uci.variant("four");

@@ -132,12 +132,14 @@ int valueAfter(const PlainDrop& board, int mover, int w) {
 }
 
 // Random open positions of the game with 1 to `mostEmpty` empty cells,
-// `samples` of each: the searcher, without limits, proves the exact value and
-// plays a move that keeps it.
+// `samples` of each: the searcher, without limits but on `threads` threads,
+// proves the exact value and plays a move that keeps it.
 template <int W, int H, int L>
-void expectProvesExactly(std::uint32_t seed, int mostEmpty, int samples) {
+void expectProvesExactly(std::uint32_t seed, int mostEmpty, int samples, int threads = 1) {
     std::mt19937 random(seed);
     Searcher searcher(1);
+    Limits limits;
+    limits.threads = threads;
     Outcomes outcomes;
     for (int empty = 1; empty <= mostEmpty; ++empty) {
         for (int sample = 0; sample < samples; ++sample) {
@@ -148,7 +150,7 @@ void expectProvesExactly(std::uint32_t seed, int mostEmpty, int samples) {
             (exact > 0 ? outcomes.won : exact < 0 ? outcomes.lost : outcomes.drawn) += 1;
             SizedDrop<W, H> state;
             board.drawInto(state);
-            const Result result = searcher.search(dropGame<W, H, L>(), state, mover, Limits{});
+            const Result result = searcher.search(dropGame<W, H, L>(), state, mover, limits);
             ASSERT_EQ(result.status, Status::Searched) << result.refusal;
             EXPECT_TRUE(result.proven);
             EXPECT_EQ(result.score, exact);
@@ -185,6 +187,13 @@ TEST(ExpertSizedProofs, ThreeInARowOnFiveByFour) {
 
 TEST(ExpertSizedProofs, AWiderBoardLate) {
     expectProvesExactly<9, 7, 4>(9704, 9, 3);
+}
+
+// Threads that race on one small table still prove every value: an entry
+// torn between two stores is never taken for a position's.
+TEST(ExpertSizedProofs, ManyThreadsProveTheSame) {
+    expectProvesExactly<7, 6, 4>(4207, 14, 3, 4);
+    expectProvesExactly<5, 4, 3>(5404, 14, 3, 8);
 }
 
 // A grid is searched only as the game of its size.
