@@ -49,20 +49,50 @@ memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99 --track-origins=y
 # of an hour, so they run only in the plain and sanitizer builds.
 bulk='RandomBoards/FastScanTest.*:Signature.*:Benchmark/*'
 
-status=0
+# The suites run side by side, each cut into shards (GoogleTest's own
+# sharding), as many processes at once as there are cores: valgrind runs a
+# process on one core, so on two cores two shards take the time of one.
+# Each shard's output is kept apart and shown when all have ended, in the
+# order they were started.
+slots=$(nproc)
+shards=()
 check() {
     local suite=$1
     shift
-    echo "memcheck: $suite"
-    "${memcheck[@]}" "$build/$suite" --gtest_brief=1 "$@" || status=1
+    local name shard
+    name=$(basename "$suite")
+    for ((shard = 0; shard < slots; ++shard)); do
+        while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do
+            wait -n || true
+        done
+        (
+            code=0
+            GTEST_TOTAL_SHARDS=$slots GTEST_SHARD_INDEX=$shard \
+                "${memcheck[@]}" "$build/$suite" --gtest_brief=1 "$@" \
+                >"$logs/$name.$shard.out" 2>&1 || code=$?
+            echo "$code" >"$logs/$name.$shard.code"
+        ) &
+        shards+=("$name.$shard")
+    done
 }
-check tests/twoply_tests --gtest_filter="-$bulk"
-check tests/expert/twoply_expert_tests
+# The longest suites first, so that the short ones fill in beside them.
 if [ -x "$build/tests/app/twoply_app_tests" ]; then
     check tests/app/twoply_app_tests
 fi
+check tests/expert/twoply_expert_tests
+check tests/twoply_tests --gtest_filter="-$bulk"
 # The match layer's tests, threads included (about half a minute).
 check tests/match/twoply_match_tests
+wait
+
+status=0
+for shard in "${shards[@]}"; do
+    echo "memcheck: ${shard%.*}, shard ${shard##*.}"
+    cat "$logs/$shard.out"
+    if [ "$(cat "$logs/$shard.code" 2>/dev/null || echo 1)" != 0 ]; then
+        status=1
+    fi
+done
 
 processes=$(find "$logs" -name '*.log' | wc -l)
 for report in "$logs"/*.log; do
