@@ -168,7 +168,7 @@ TEST(Results, KeepsTheFilesOfEarlierBuilds) {
     };
     const std::string whole = fixture("classic-whole.json");
     for (const char* name :
-         {"classic-whole.json", "classic-part-1.json", "classic-part-2.json", "tictactoe.json"}) {
+         {"classic-whole.json", "classic-shard-1.json", "classic-shard-2.json", "tictactoe.json"}) {
         SCOPED_TRACE(name);
         const std::string text = fixture(name);
         EXPECT_EQ(resultsText(readNamed(name, text).results), text);
@@ -185,9 +185,9 @@ TEST(Results, KeepsTheFilesOfEarlierBuilds) {
         shardOf(schedule, {2, 2}),
         [&setup](const ScheduledGame& game) { return playScheduledGame(setup, game); },
         RunnerSettings(), RunnerCallbacks(), steadySeconds);
-    const NamedResults earlier = readNamed("part 1", fixture("classic-part-1.json"));
+    const NamedResults earlier = readNamed("part 1", fixture("classic-shard-1.json"));
     const NamedResults now{"part 2", matchResults(earlier.results.identity, run.games)};
-    EXPECT_EQ(resultsText(now.results), fixture("classic-part-2.json"));
+    EXPECT_EQ(resultsText(now.results), fixture("classic-shard-2.json"));
     MatchResults merged;
     std::string error;
     ASSERT_TRUE(mergeResults({earlier, now}, merged, error)) << error;
