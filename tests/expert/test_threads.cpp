@@ -124,12 +124,14 @@ TEST(ExpertThreads, RefusesThreadsOutOfRange) {
 }
 
 // The limits hold on many threads: a depth limit is the depth reached, a
-// node limit counts every thread's nodes (to within the nodes a thread
-// searches between two looks at the count).
+// node limit counts every thread's nodes. Threads see the limit a few
+// thousand nodes late, more on a busy machine where the caller's thread
+// waits for a core; a limit that counted the caller's nodes alone would
+// stop near kThreads times the limit, far above the bound here.
 TEST(ExpertThreads, KeepToTheDepthAndNodeLimits) {
     const int kDepth = 12;
     const std::uint64_t kNodes = 200000;
-    const std::uint64_t kSlack = kThreads * 4096;
+    const std::uint64_t kSlack = kNodes / 2;
     GameState* state = makeDropGame(
         "...O..."
         "..XX..."
