@@ -1,4 +1,5 @@
 #include "app/engineplayer.h"
+#include "app/text.h"
 
 #include <unistd.h>
 
@@ -29,16 +30,6 @@ constexpr double kMostMarginSeconds = 60;
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (stream >> word) {
-        words.push_back(word);
-    }
-    return words;
 }
 
 long milliseconds(double seconds) {
@@ -232,7 +223,7 @@ void EngineGame::startEngine() {
     send("uci");
     bool offered = false;
     for (;;) {
-        const std::vector<std::string> words = wordsOf(lineBefore(deadline, "uciok"));
+        const std::vector<std::string> words = protocolWords(lineBefore(deadline, "uciok"));
         if (words.size() == 1 && words[0] == "uciok") {
             break;
         }
@@ -315,7 +306,7 @@ twoply::ComputerMove EngineGame::move(GameState& state, int mover) {
     twoply::ComputerMove choice;
     std::string answer;
     for (;;) {
-        const std::vector<std::string> words = wordsOf(lineBefore(deadline, "bestmove"));
+        const std::vector<std::string> words = protocolWords(lineBefore(deadline, "bestmove"));
         if (words.empty()) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "app/text.h"
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -171,4 +172,14 @@ std::string escaped(const std::string& text) {
                                                  : octalEscape(static_cast<unsigned char>(c));
     }
     return shown;
+}
+
+std::vector<std::string> protocolWords(const std::string& line) {
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (stream >> word) {
+        words.push_back(word);
+    }
+    return words;
 }

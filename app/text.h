@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Text as the program prints it: whatever bytes come in (typed lines, names,
 // command-line words), what reaches the terminal is printable ASCII, counted
@@ -46,3 +47,7 @@ std::string shellWord(const std::string& word);
 // \ooo escape, so that no control byte reaches the terminal and distinct
 // texts stay distinct.
 std::string escaped(const std::string& text);
+
+// The words of a protocol line (UCI, as an engine hears or speaks it):
+// separated by any run of blanks, tabs included, none empty.
+std::vector<std::string> protocolWords(const std::string& line);

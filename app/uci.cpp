@@ -1,4 +1,5 @@
 #include "app/uci.h"
+#include "app/text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -80,16 +81,6 @@ std::string lowered(std::string text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (stream >> word) {
-        words.push_back(word);
-    }
-    return words;
 }
 
 // A whole number, or `fallback` when the word is none.
@@ -538,7 +529,7 @@ void UciEngine::finishSearch() {
 }
 
 bool UciEngine::handle(const std::string& line) {
-    std::vector<std::string> words = wordsOf(line);
+    std::vector<std::string> words = protocolWords(line);
     // An unknown word before a command is skipped, as UCI asks.
     static const std::vector<std::string> kCommands = {
         "uci", "isready", "ucinewgame", "setoption", "position", "go", "stop", "quit"};
