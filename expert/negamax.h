@@ -61,10 +61,15 @@ struct SearchReport {
 // thread reads the limits; helpers only search, each to fill the table
 // with results the main thread can use, until the main thread is done and
 // raises helpersStop. Helpers add the nodes they search to helperNodes as
-// they go, so that a node limit counts every thread's nodes.
+// they go, and the main thread posts its own count to mainNodes, so that a
+// node limit counts every thread's nodes. A helper that finds the node limit
+// (0: none) reached ends itself: on a busy machine the main thread may wait
+// for a core while the helpers run on, and should not find them far past it.
 struct Crew {
     std::atomic<bool> helpersStop{false};
     std::atomic<std::uint64_t> helperNodes{0};
+    std::atomic<std::uint64_t> mainNodes{0};
+    std::uint64_t nodeLimit = 0;
 };
 
 // Negamax<Board>: one search of one position, alpha-beta with principal-
@@ -93,8 +98,9 @@ struct Crew {
 // and up) leaves out some depths of its iterative deepening, a different
 // pattern for each, so that the threads are spread over the depths and
 // their results reach the table for the others. Only the main thread
-// (helper 0) reads the clock, the node limit and the stop requests; its
-// result is the search's.
+// (helper 0) reads the clock and the stop requests, and ends the search at
+// the node limit (helpers only stop early there); its result is the
+// search's.
 //
 // Nodes one ply above the horizon judge their children without playing them:
 // a leaf's value needs only what the move would change, which the board's
@@ -280,12 +286,20 @@ private:
     void poll() {
         if (helper > 0) {
             nextPoll = nodes + kPollInterval;
-            crew->helperNodes.fetch_add(nodes - reportedNodes, std::memory_order_relaxed);
+            const std::uint64_t helperNodes =
+                crew->helperNodes.fetch_add(nodes - reportedNodes, std::memory_order_relaxed) +
+                (nodes - reportedNodes);
             reportedNodes = nodes;
-            if (crew->helpersStop.load(std::memory_order_relaxed)) {
+            const std::uint64_t allNodes =
+                helperNodes + crew->mainNodes.load(std::memory_order_relaxed);
+            if (crew->helpersStop.load(std::memory_order_relaxed) ||
+                (crew->nodeLimit > 0 && allNodes >= crew->nodeLimit)) {
                 aborted = true;
             }
             return;
+        }
+        if (crew != nullptr) {
+            crew->mainNodes.store(nodes, std::memory_order_relaxed);
         }
         nextPoll = nodes + kPollInterval;
         if (limits.nodes > 0 && nextPoll > limits.nodes && nodes < limits.nodes) {

@@ -74,6 +74,7 @@ struct Helper {
 template <class Board>
 SearchReport runOnThreads(Board& board, const SearchCall& call) {
     Crew crew;
+    crew.nodeLimit = call.limits.nodes;
     const bool crewed = TWOPLY_EXPERT_THREADS && call.limits.threads > 1;
     auto main = std::make_unique<Negamax<Board>>(board, call.table, call.stopRequested, call.limits,
                                                  call.start, crewed ? &crew : nullptr);
@@ -81,8 +82,9 @@ SearchReport runOnThreads(Board& board, const SearchCall& call) {
         return main->run();
     }
 #if TWOPLY_EXPERT_THREADS
-    // Helpers read no limit, not even the depth: the main thread ends them,
-    // and what they find deeper than its limit the main thread can use.
+    // Helpers read no limit but the crew's node count, not even the depth:
+    // the main thread ends them, and what they find deeper than its limit
+    // the main thread can use.
     const Limits helperLimits;
     // Every helper is made before any thread starts, so that a want of
     // memory throws with no thread running.
