@@ -125,8 +125,7 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
                   return readSeconds(text, seconds);
               }});
     usage
-        .takes(app.add_option("--threads", options.settings.threads,
-                              "Threads to search with (taken; the search uses one for now)"),
+        .takes(app.add_option("--threads", options.settings.threads, "Threads to search with"),
                wholeNumberIn(1, kMostThreads))
         ->capture_default_str();
     usage
@@ -144,6 +143,7 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
         return refused(err, line.problem);
     }
     readSeconds(secondsText, options.settings.seconds);
+    options.settings.everyMove = options.all;
     std::size_t first = 0;
     if (!words.empty() && isWord(words[0])) {
         if (!twoply::gameOfWord(words[0], options.game)) {

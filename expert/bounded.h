@@ -52,7 +52,6 @@ Bounded boundGrid(const char* cells, int sideToMove, const SearchCall& call, int
         bounded.score = ownLine ? kWinScore : otherLine ? -kWinScore : 0;
         return bounded;
     }
-    call.table.nextSearch();
     auto search = std::make_unique<Negamax<DropBoard<Geometry>>>(
         *board, call.table, call.stopRequested, call.limits, call.start);
     bool stopped = false;
@@ -80,13 +79,19 @@ const BoundedGame& boundedDropGame() {
     return game;
 }
 
-// BoundedSearcher: bounded searches one at a time, with a table of its own
-// (sized in MiB at construction, which throws std::bad_alloc when it cannot
-// be had) kept from one search to the next: an entry holds for its position
-// wherever it is met again, and a search that is stopped stores nothing of
-// what it cut short. Every game it is told must be one game: its table is
-// cleared when it is told another. The state is only read, as by Searcher;
-// the grid must be the game's size (else Refused).
+// BoundedSearcher: bounded searches with a table of its own (sized in MiB at
+// construction, which throws std::bad_alloc when it cannot be had) kept from
+// one search to the next: an entry holds for its position wherever it is met
+// again, and a search that is stopped stores nothing of what it cut short.
+// Every game it is told must be one game: its table is cleared when it is
+// told another. The state is only read, as by Searcher; the grid must be the
+// game's size (else Refused).
+//
+// Threads: search() runs one search at a time. For searches on many threads
+// at once over the one table, the caller calls begin() for the game, then
+// searchAlongside() from any number of threads, and begin() again only once
+// they have all returned; each such search stops when its own limits say
+// (stopWhen is the way to end one from another thread).
 class BoundedSearcher {
 public:
     explicit BoundedSearcher(std::size_t tableMiB)
@@ -94,16 +99,30 @@ public:
 
     Bounded search(const BoundedGame& game, GameState& state, int sideToMove, int alpha, int beta,
                    const Limits& limits) {
+        begin(game);
+        return searchAlongside(game, state, sideToMove, alpha, beta, limits);
+    }
+
+    // Readies the table for the game: cleared when it was another game's,
+    // and its older entries are replaced first from here on.
+    void begin(const BoundedGame& game) {
+        if (&game != lastGame) {
+            table->clear();
+            lastGame = &game;
+        }
+        table->nextSearch();
+    }
+
+    // One search of the game told to begin() last, which may run while
+    // others do.
+    Bounded searchAlongside(const BoundedGame& game, GameState& state, int sideToMove, int alpha,
+                            int beta, const Limits& limits) {
         GameField* field = state.getField();
         if (field == nullptr || field->getWidth() != game.width ||
             field->getHeight() != game.height || (sideToMove != 0 && sideToMove != 1)) {
             Bounded refused;
             refused.refusal = "the state is not a position of the game";
             return refused;
-        }
-        if (&game != lastGame) {
-            table->clear();
-            lastGame = &game;
         }
         return game.boundCells(field->getData(), sideToMove,
                                SearchCall{*table, stopRequested, limits, Clock::now()}, alpha,

@@ -1,9 +1,13 @@
 #include "play/solve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "play/outcome.h"
 
@@ -57,6 +61,131 @@ MoveValue fromReply(int number, int replyScore, int emptyBefore) {
     return value;
 }
 
+// A score of a child's search as its own children's searches see it, one
+// ply further on and from the other side: a win with the n-th ply is the
+// other's loss with its (n - 1)-th, and a judgement changes sign.
+int acrossPly(int score) {
+    switch (expert::outcomeOf(score)) {
+        case expert::Outcome::Win:
+            return -(score + 1);
+        case expert::Outcome::Loss:
+            return -score + 1;
+        case expert::Outcome::Open:
+            break;
+    }
+    return -score;
+}
+
+// What the probes of one child have shown of its value, for its side to
+// move: the value is one of scores[low..high], every score a search to the
+// end can prove there, ascending. A strong solve holds every loss and win
+// at a distance of the right parity (that side moves on the odd plies, so
+// it wins on an odd one and loses on an even one) and the draw; a weak one
+// holds -1, 0 and 1, for a loss, a draw and a win at any distance.
+struct Known {
+    std::vector<int> scores;
+    int low = 0;
+    int high = 0;
+    bool weak = false;
+
+    Known(int empty, bool weakOnly) : weak(weakOnly) {
+        if (weak) {
+            scores = {-1, 0, 1};
+        } else {
+            for (int plies = 2; plies <= empty; plies += 2) {
+                scores.push_back(-(expert::kWinScore - plies));
+            }
+            scores.push_back(0);
+            for (int plies = empty % 2 == 1 ? empty : empty - 1; plies >= 1; plies -= 2) {
+                scores.push_back(expert::kWinScore - plies);
+            }
+        }
+        high = static_cast<int>(scores.size()) - 1;
+    }
+
+    bool settled() const { return low == high; }
+    int value() const { return scores[low]; }
+
+    // The window of the next probe: (-1, 1) while the value may be a loss
+    // or a win, which settles a draw at once and the side otherwise;
+    // then null windows that halve what is left.
+    std::pair<int, int> nextWindow() const {
+        if (scores[low] < 0 && scores[high] > 0) {
+            return {-1, 1};
+        }
+        const int middle = scores[low + (high - low + 1) / 2];
+        return {middle - 1, middle};
+    }
+
+    // Takes in a search's score with the window (alpha, beta): at or below
+    // alpha it bounds the value from above, at or above beta from below,
+    // between them it is the value. A weak solve counts only the sign.
+    void narrow(int alpha, int beta, int score) {
+        if (weak) {
+            score = score > 0 ? 1 : score < 0 ? -1 : 0;
+        }
+        if (score < beta) {
+            while (high > low && scores[high] > score) {
+                --high;
+            }
+        }
+        if (score > alpha) {
+            while (low < high && scores[low] < score) {
+                ++low;
+            }
+        }
+        if ((score < beta && scores[low] > score) || (score > alpha && scores[high] < score)) {
+            throw std::logic_error("the proofs of a position disagree");
+        }
+    }
+};
+
+// The mover's value of the move to a child whose value for its own side to
+// move is `score` (a Known score).
+MoveValue moverValue(int number, int score, int emptyBefore, bool weak) {
+    if (!weak) {
+        return fromReply(number, score, emptyBefore);
+    }
+    MoveValue value;
+    value.number = number;
+    value.solved = true;
+    value.value = score > 0 ? SolvedValue::Loss : score < 0 ? SolvedValue::Win : SolvedValue::Draw;
+    return value;
+}
+
+// True when the drop board reads the same mirrored left to right: each
+// column's move is then worth what its mirror's is.
+bool isMirrored(const GameDescription& rules, GameState& state) {
+    if (rules.shape != MoveShape::Column) {
+        return false;
+    }
+    // The grid holds a column's cells one after the other.
+    GameField* field = state.getField();
+    const int width = field->getWidth();
+    const int height = field->getHeight();
+    const char* cells = field->getData();
+    for (int column = 0; column < width / 2; ++column) {
+        if (!std::equal(cells + column * height, cells + (column + 1) * height,
+                        cells + (width - 1 - column) * height)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The move numbers of a game nearest the centre first (a drop game's best
+// move is most often there), ties to the left.
+std::vector<int> centreFirst(int count) {
+    std::vector<int> numbers;
+    for (int number = 1; number <= count; ++number) {
+        numbers.push_back(number);
+    }
+    std::stable_sort(numbers.begin(), numbers.end(), [count](int a, int b) {
+        return std::abs(2 * a - count - 1) < std::abs(2 * b - count - 1);
+    });
+    return numbers;
+}
+
 }  // namespace
 
 const char* solvedValueWord(SolvedValue value) {
@@ -87,100 +216,222 @@ std::vector<int> Solution::bestMoves() const {
         return best;
     }
     for (const MoveValue& move : moves) {
-        if (move.value == value && move.plies == plies) {
+        if (move.solved && move.value == value && move.plies == plies) {
             best.push_back(move.number);
         }
     }
     return best;
 }
 
+namespace {
+
+// A position below a child that helpers of its probes search: one of the
+// child's children, or one of theirs, with the side to move there.
+struct HelperNode {
+    std::unique_ptr<GameState> state;
+    int side;
+    int plies;  // below the child: 1 or 2
+};
+
+// The open positions one and two plies below the child, each level nearest
+// the centre first.
+std::vector<HelperNode> nodesBelow(const GameDescription& rules, GameState& child, int side) {
+    std::vector<HelperNode> nodes;
+    const std::vector<int> order = centreFirst(rules.moveCount());
+    const auto addChildren = [&](GameState& from, int player, int plies) {
+        for (const int number : order) {
+            std::unique_ptr<GameState> next(from.duplicate());
+            Position move = rules.positionOf(number);
+            if (next->performMove(player, move) && !outcomeOf(*next).isOver()) {
+                nodes.push_back(HelperNode{std::move(next), opponentOf(player), plies});
+            }
+        }
+    };
+    addChildren(child, side, 1);
+    const std::size_t firstLevel = nodes.size();
+    for (std::size_t i = 0; i < firstLevel; ++i) {
+        addChildren(*nodes[i].state, nodes[i].side, 2);
+    }
+    return nodes;
+}
+
+#if TWOPLY_EXPERT_THREADS
+// Helper `helper` (1 to helpers) of a probe of a child with the window
+// (alpha, beta): searches the nodes below the child to the end, the first
+// level and then the second, each level from a place of its own so that the
+// helpers spread over it, each node with the probe's window as it stands
+// there. What they store in the shared table the probe then finds instead
+// of searching. Ends when `done` is raised.
+void help(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
+          const std::vector<HelperNode>& nodes, int helper, int helpers, int alpha, int beta,
+          const std::atomic<bool>& done, std::atomic<std::uint64_t>& nodeCount) {
+    expert::Limits limits;
+    limits.stopWhen = [&done]() { return done.load(std::memory_order_relaxed); };
+    std::size_t begin = 0;
+    while (begin < nodes.size()) {
+        std::size_t end = begin;
+        while (end < nodes.size() && nodes[end].plies == nodes[begin].plies) {
+            ++end;
+        }
+        const std::size_t count = end - begin;
+        const std::size_t offset =
+            count * static_cast<std::size_t>(helper - 1) / static_cast<std::size_t>(helpers);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (done.load(std::memory_order_relaxed)) {
+                return;
+            }
+            const HelperNode& node = nodes[begin + (offset + i) % count];
+            int low = alpha;
+            int high = beta;
+            for (int ply = 0; ply < node.plies; ++ply) {
+                const int lower = acrossPly(high);
+                high = acrossPly(low);
+                low = lower;
+            }
+            const expert::Bounded found =
+                bounded.searchAlongside(game, *node.state, node.side, low, high, limits);
+            nodeCount.fetch_add(found.nodes, std::memory_order_relaxed);
+        }
+        begin = end;
+    }
+}
+#endif
+
+// A probe's helpers: started with it, raised to stop and joined when it
+// ends, however it ends.
+class ProbeCrew {
+public:
+    ProbeCrew(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
+              const std::vector<HelperNode>& nodes, int threads, int alpha, int beta) {
+#if TWOPLY_EXPERT_THREADS
+        const int helpers = threads - 1;
+        for (int helper = 1; helper <= helpers && !nodes.empty(); ++helper) {
+            try {
+                crew.emplace_back([&bounded, &game, &nodes, helper, helpers, alpha, beta, this]() {
+                    try {
+                        help(bounded, game, nodes, helper, helpers, alpha, beta, done, nodes_);
+                    } catch (const std::bad_alloc&) {
+                        // A helper without memory leaves the probe to the others.
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+#else
+        (void)bounded, (void)game, (void)nodes, (void)threads, (void)alpha, (void)beta;
+#endif
+    }
+    ProbeCrew(const ProbeCrew&) = delete;
+    ProbeCrew& operator=(const ProbeCrew&) = delete;
+    ~ProbeCrew() {
+        finish();
+    }
+
+    // Stops and joins the helpers; the nodes they searched.
+    std::uint64_t finish() {
+        done.store(true, std::memory_order_relaxed);
+        for (std::thread& thread : crew) {
+            thread.join();
+        }
+        crew.clear();
+        return nodes_.load(std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> nodes_{0};
+    std::vector<std::thread> crew;
+};
+
+}  // namespace
+
 PositionSolver::PositionSolver(std::size_t tableMiB) : tableMiB(tableMiB) {}
 
 MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& child, int mover,
-                                     int number, int empty, double seconds, bool weak,
+                                     int number, int empty, double seconds,
+                                     const SolveSettings& settings, const MoveValue* best,
                                      std::uint64_t& nodes) {
     MoveValue value;
     value.number = number;
     expert::Limits limits;
     limits.seconds = seconds;
+    limits.threads = std::max(1, std::min(settings.threads, expert::kMaxThreads));
     const int opponent = opponentOf(mover);
+    if (rules.bounded == nullptr) {
+        if (!searcher) {
+            searcher = std::make_unique<expert::Searcher>(tableMiB);
+        }
+        const expert::Result reply = searcher->search(*rules.expert, child, opponent, limits);
+        nodes += reply.nodes;
+        if (reply.status == expert::Status::Searched && reply.proven) {
+            value = fromReply(number, reply.score, empty);
+        }
+        return value;
+    }
+
     const Clock::time_point begun = Clock::now();
-    // Each search gets what is left of the time; false when nothing is.
-    const auto timeLeft = [&]() {
+    const std::vector<HelperNode> below =
+        limits.threads > 1 ? nodesBelow(rules, child, opponent) : std::vector<HelperNode>();
+    Known known(empty - 1, settings.weak);
+    // One search of the child with the window; false when the time ran out
+    // before or during it.
+    const auto probe = [&](int alpha, int beta) {
         if (seconds > 0) {
             limits.seconds = seconds - std::chrono::duration<double>(Clock::now() - begun).count();
+            if (limits.seconds <= 0) {
+                return false;
+            }
         }
-        return seconds <= 0 || limits.seconds > 0;
-    };
-    // The window (-1, 1) alone settles win, draw or loss, and a draw whole:
-    // the one value that the proving search reaches only by deepening
-    // through every depth.
-    if (rules.bounded != nullptr) {
-        if (!bounded) {
-            bounded = std::make_unique<expert::BoundedSearcher>(tableMiB);
-        }
+        ProbeCrew crew(*bounded, *rules.bounded, below, limits.threads, alpha, beta);
         const expert::Bounded reply =
-            bounded->search(*rules.bounded, child, opponent, -1, 1, limits);
-        nodes += reply.nodes;
+            bounded->searchAlongside(*rules.bounded, child, opponent, alpha, beta, limits);
+        nodes += reply.nodes + crew.finish();
         if (reply.status != expert::Bounded::Status::Searched) {
+            return false;
+        }
+        known.narrow(alpha, beta, reply.score);
+        return true;
+    };
+
+    // Against the best move so far, one null window at the last of the
+    // child's scores that would make this move as good: above it the move
+    // is worse, and that is all a solver that wants the best moves needs.
+    if (best != nullptr) {
+        int last = known.low - 1;
+        for (int i = known.low; i <= known.high; ++i) {
+            const MoveValue could = moverValue(number, known.scores[i], empty, settings.weak);
+            if (isBetter(best->value, best->plies, could.value, could.plies)) {
+                break;
+            }
+            last = i;
+        }
+        if (last < known.high) {
+            if (last >= known.low && !probe(known.scores[last], known.scores[last] + 1)) {
+                return value;
+            }
+            if (known.low > last) {
+                value.worse = true;
+                return value;
+            }
+        }
+    }
+    while (!known.settled()) {
+        const std::pair<int, int> window = known.nextWindow();
+        if (!probe(window.first, window.second)) {
             return value;
         }
-        // Only the side of the window counts: above it a win for the
-        // opponent, below it a loss, inside it a draw.
-        value.value = reply.score >= 1    ? SolvedValue::Loss
-                      : reply.score <= -1 ? SolvedValue::Win
-                                          : SolvedValue::Draw;
-        if (weak || value.value == SolvedValue::Draw) {
-            value.solved = true;
-            value.plies = weak ? -1 : empty;
-            return value;
-        }
-        // A win or a loss: the same search to the end, with null windows
-        // that halve the distances still possible, a few plies each.
-        int low = reply.score;
-        int high = reply.score;
-        if (value.value == SolvedValue::Loss) {
-            low = std::max(low, expert::kWinScore - empty);
-            high = expert::kWinScore - 1;
-        } else {
-            low = -(expert::kWinScore - 1);
-            high = std::min(high, -(expert::kWinScore - empty));
-        }
-        while (low < high) {
-            if (!timeLeft()) {
-                return MoveValue{number, false, SolvedValue::Draw, -1};
-            }
-            const int middle = low + (high - low + 1) / 2;
-            const expert::Bounded probe =
-                bounded->search(*rules.bounded, child, opponent, middle - 1, middle, limits);
-            nodes += probe.nodes;
-            if (probe.status != expert::Bounded::Status::Searched) {
-                return MoveValue{number, false, SolvedValue::Draw, -1};
-            }
-            if (probe.score >= middle) {
-                low = std::min(probe.score, high);
-            } else {
-                high = std::max(probe.score, low);
-            }
-        }
-        return fromReply(number, low, empty);
     }
-    if (!searcher) {
-        searcher = std::make_unique<expert::Searcher>(tableMiB);
-    }
-    const expert::Result reply = searcher->search(*rules.expert, child, opponent, limits);
-    nodes += reply.nodes;
-    if (reply.status == expert::Status::Searched && reply.proven) {
-        value = fromReply(number, reply.score, empty);
-    }
-    return value;
+    return moverValue(number, known.value(), empty, settings.weak);
 }
 
 // 1. A game that is over is worth what it came to: the last mover's line
 //    is the side to move's loss; a full board is a draw.
-// 2. Each legal move, in ascending number: one that ends the game is a win
-//    or a draw in 1 ply; any other is searched for the opponent, with no
-//    limit but the time left, and counts only once proven.
+// 2. Each legal move, nearest the centre first: one that ends the game is a
+//    win or a draw in 1 ply; any other is searched for the opponent, with no
+//    limit but the time left, and counts only once proven. Unless every
+//    move's value is asked for, a move is first held against the best one
+//    so far, and valued only when it is not worse.
 // 3. The value is the best move's.
 Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) {
     const GameDescription& rules = game.description();
@@ -198,11 +449,31 @@ Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) 
                                                            : SolvedValue::Loss;
         return solution;
     }
+    if (rules.bounded != nullptr) {
+        if (!bounded) {
+            bounded = std::make_unique<expert::BoundedSearcher>(tableMiB);
+        }
+        bounded->begin(*rules.bounded);
+    }
 
     const int mover = game.toMove();
     const int empty = emptyCells(game.state());
+    std::vector<MoveValue> byNumber(static_cast<std::size_t>(rules.moveCount()) + 1);
+    MoveValue best;
+    bool valued = false;
     solution.solved = true;
-    for (int number = 1; number <= rules.moveCount(); ++number) {
+    const bool mirrored = isMirrored(rules, game.state());
+    for (const int number : centreFirst(rules.moveCount())) {
+        const int mirror = rules.moveCount() + 1 - number;
+        if (mirrored && mirror < number) {
+            // Its mirror came first, nearer the left: the same value.
+            const MoveValue& seen = byNumber[static_cast<std::size_t>(mirror)];
+            if (seen.number != 0) {
+                byNumber[static_cast<std::size_t>(number)] = seen;
+                byNumber[static_cast<std::size_t>(number)].number = number;
+            }
+            continue;
+        }
         const std::unique_ptr<GameState> child(game.state().duplicate());
         Position move = rules.positionOf(number);
         if (!child->performMove(mover, move)) {
@@ -218,24 +489,29 @@ Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) 
             value.value = ended.kind == OutcomeKind::Win ? SolvedValue::Win : SolvedValue::Draw;
             value.plies = 1;
         } else if (settings.seconds <= 0 || left > 0) {
+            const MoveValue* bar = !settings.everyMove && valued ? &best : nullptr;
             value = valueAfter(rules, *child, mover, number, empty, settings.seconds > 0 ? left : 0,
-                               settings.weak, solution.nodes);
+                               settings, bar, solution.nodes);
         }
         if (settings.weak) {
             value.plies = -1;
         }
-        solution.solved = solution.solved && value.solved;
-        solution.moves.push_back(value);
-    }
-
-    bool valued = false;
-    for (const MoveValue& move : solution.moves) {
-        if (move.solved &&
-            (!valued || isBetter(move.value, move.plies, solution.value, solution.plies))) {
-            solution.value = move.value;
-            solution.plies = move.plies;
+        if (value.solved &&
+            (!valued || isBetter(value.value, value.plies, best.value, best.plies))) {
+            best = value;
             valued = true;
         }
+        solution.solved = solution.solved && (value.solved || value.worse);
+        byNumber[static_cast<std::size_t>(number)] = value;
+    }
+    for (const MoveValue& value : byNumber) {
+        if (value.number != 0) {
+            solution.moves.push_back(value);
+        }
+    }
+    if (valued) {
+        solution.value = best.value;
+        solution.plies = best.plies;
     }
     solution.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return solution;

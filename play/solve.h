@@ -38,8 +38,15 @@ struct SolveSettings {
     // not solved within it is reported as such (Solution::solved false),
     // never guessed at.
     double seconds = 0;
-    // Threads to search with. The expert searches on the caller's thread
-    // alone for now, so this is taken and kept for when it searches on more.
+    // Every legal move's own value. False: only the position's value and its
+    // best moves, and a move that cannot be one of them is only shown to be
+    // worse (MoveValue::worse), by one null-window search where its value
+    // would take several.
+    bool everyMove = true;
+    // Threads to search with, 1 to expert::kMaxThreads: the caller's, and
+    // helpers that search the positions below the one searched into the
+    // table they share. The values are the same at any count; the nodes and
+    // the time are not. One thread searches the same way every time.
     int threads = 1;
 };
 
@@ -47,14 +54,18 @@ struct SolveSettings {
 struct MoveValue {
     int number = 0;       // the move number (play/description.h)
     bool solved = false;  // false: the time ran out before its value was proven
+    // Not solved, but proven worse than the position's value (only when
+    // SolveSettings::everyMove is false).
+    bool worse = false;
     SolvedValue value = SolvedValue::Draw;
     int plies = -1;  // plies to the end with this move as ply 1; -1 unknown (weak)
 };
 
 // A position's value and its moves' values.
 struct Solution {
-    // Every move below is solved, and so are value and plies. False: the time
-    // ran out; the moves solved before it are kept as they are.
+    // Every move below is solved (or, when not every move's value was asked
+    // for, proven worse), and so are value and plies. False: the time ran
+    // out; the moves solved before it are kept as they are.
     bool solved = false;
     SolvedValue value = SolvedValue::Draw;
     int plies = -1;  // as MoveValue::plies; 0 for a game that is over
@@ -85,9 +96,11 @@ public:
 
 private:
     // The value of the move to `child`, for `mover`, within `seconds` (0: no
-    // limit); unsolved when the time ran out.
+    // limit); unsolved when the time ran out. With a `best` move, only worse
+    // (MoveValue::worse) when it is worse than that one.
     MoveValue valueAfter(const GameDescription& rules, GameState& child, int mover, int number,
-                         int empty, double seconds, bool weak, std::uint64_t& nodes);
+                         int empty, double seconds, const SolveSettings& settings,
+                         const MoveValue* best, std::uint64_t& nodes);
 
     std::size_t tableMiB;
     std::unique_ptr<expert::Searcher> searcher;

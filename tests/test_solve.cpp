@@ -88,19 +88,57 @@ twoply::MoveValue valueOf(int number, int score, int empty) {
     return value;
 }
 
-// An open position with `empty` empty cells by random play, or false when
-// the game ended first.
-bool latePosition(const GameDescription& description, std::mt19937& random, int empty,
-                  Game& found) {
-    Game game(description);
-    while (emptyCells(game) > empty) {
-        const std::vector<int> moves = game.legalMoves();
-        if (moves.empty()) {
+// True when each column holds what its mirror column does (the grid holds a
+// column's cells one after the other).
+bool readsTheSameMirrored(const Game& game) {
+    GameField* grid = game.state().getField();
+    const std::string cells = cellsOf(game);
+    const int height = grid->getHeight();
+    const int width = grid->getWidth();
+    for (int column = 0; column < width; ++column) {
+        if (cells.substr(column * height, height) !=
+            cells.substr((width - 1 - column) * height, height)) {
             return false;
         }
-        game.play(moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)]);
     }
-    if (game.outcome().isOver()) {
+    return true;
+}
+
+// An open position with at most `empty` empty cells by random play, or
+// false when the game ended first. Mirrored: in rounds of four plies, each
+// player's second disc goes to the mirror column of its first, so that the
+// board reads the same from either side.
+bool latePosition(const GameDescription& description, std::mt19937& random, int empty,
+                  bool mirrored, Game& found) {
+    Game game(description);
+    const auto pick = [&]() {
+        const std::vector<int> moves = game.legalMoves();
+        return moves.empty()
+                   ? 0
+                   : moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+    };
+    const auto mirrorOf = [&](int number) { return description.moveCount() + 1 - number; };
+    while (emptyCells(game) > empty) {
+        if (game.outcome().isOver()) {
+            return false;
+        }
+        const int first = pick();
+        if (first == 0 || !game.play(first)) {
+            return false;
+        }
+        if (!mirrored) {
+            continue;
+        }
+        const int second = pick();
+        const bool middle = mirrorOf(first) == first && mirrorOf(second) == second;
+        if (second == 0 || ((second == first || second == mirrorOf(first)) && !middle) ||
+            game.outcome().isOver() || !game.play(second) || game.outcome().isOver() ||
+            !game.play(mirrorOf(first)) || game.outcome().isOver() ||
+            !game.play(mirrorOf(second))) {
+            return false;
+        }
+    }
+    if (game.outcome().isOver() || (mirrored && !readsTheSameMirrored(game))) {
         return false;
     }
     found = std::move(game);
@@ -110,69 +148,96 @@ bool latePosition(const GameDescription& description, std::mt19937& random, int 
 struct LateCase {
     const GameDescription* game;
     int empty;
+    bool mirrored;
 };
+
+// The ways a position is solved, each held to the same exhaustive results:
+// every move's value or only the best moves, with distances or without, on
+// one thread or several.
+struct SolveWay {
+    const char* name;
+    bool weak;
+    bool everyMove;
+    int threads;
+};
+
+void expectSolvedAsExhaustive(twoply::PositionSolver& solver, const Game& position,
+                              const SolveWay& way, const std::vector<twoply::MoveValue>& expected,
+                              const twoply::MoveValue& root) {
+    SCOPED_TRACE(way.name);
+    twoply::SolveSettings settings;
+    settings.weak = way.weak;
+    settings.everyMove = way.everyMove;
+    settings.threads = way.threads;
+    const twoply::Solution solution = solver.solve(position, settings);
+    ASSERT_TRUE(solution.solved);
+    EXPECT_EQ(solution.value, root.value);
+    EXPECT_EQ(solution.plies, way.weak ? -1 : root.plies);
+    ASSERT_EQ(solution.moves.size(), expected.size());
+    std::vector<int> best;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("move " + std::to_string(expected[i].number));
+        const twoply::MoveValue& move = solution.moves[i];
+        const int plies = way.weak ? -1 : expected[i].plies;
+        EXPECT_EQ(move.number, expected[i].number);
+        const bool isBest = expected[i].value == root.value && (way.weak || plies == root.plies);
+        if (isBest) {
+            best.push_back(expected[i].number);
+        }
+        if (way.everyMove || isBest || move.solved) {
+            EXPECT_TRUE(move.solved);
+            EXPECT_EQ(move.value, expected[i].value);
+            EXPECT_EQ(move.plies, plies);
+        } else {
+            EXPECT_TRUE(move.worse);
+        }
+    }
+    EXPECT_EQ(solution.bestMoves(), best);
+}
 
 }  // namespace
 
-// Late positions of the classic board and the tests' 5 by 4 board: every
-// legal move's value and distance, the position's, and its best moves, as an
-// exhaustive search finds them; --weak the same results without distances.
-// One searcher throughout, so that its kept table is put to the test too.
+// Late positions of the classic board and the tests' 5 by 4 board (some of
+// them mirror images of themselves, whose mirrored moves are valued once),
+// and of tic-tac-toe: every legal move's value and distance, the
+// position's, and its best moves, as an exhaustive search finds them, in
+// every way of solving. One searcher throughout, so that its kept table is
+// put to the test too.
 TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
-    const LateCase cases[] = {{&twoply::descriptionOf(GameKind::Classic), 11},
-                              {&smallDropGame(), 12},
-                              {&twoply::descriptionOf(GameKind::TicTacToe), 8}};
+    const LateCase cases[] = {{&twoply::descriptionOf(GameKind::Classic), 11, false},
+                              {&twoply::descriptionOf(GameKind::Classic), 13, true},
+                              {&smallDropGame(), 12, false},
+                              {&smallDropGame(), 14, true},
+                              {&twoply::descriptionOf(GameKind::TicTacToe), 8, false}};
+    const SolveWay ways[] = {{"every move", false, true, 1},
+                             {"every move, weak", true, true, 1},
+                             {"best moves", false, false, 1},
+                             {"best moves, weak", true, false, 1},
+                             {"every move, 3 threads", false, true, 3},
+                             {"best moves, weak, 3 threads", true, false, 3}};
     const int kPositions = 12;
     twoply::PositionSolver solver(4);
     std::mt19937 random(24);
     for (const LateCase& late : cases) {
         int compared = 0;
-        for (int attempt = 0; attempt < 400 && compared < kPositions; ++attempt) {
+        for (int attempt = 0; attempt < 4000 && compared < kPositions; ++attempt) {
             Game position(*late.game);
-            if (!latePosition(*late.game, random, late.empty, position)) {
+            if (!latePosition(*late.game, random, late.empty, late.mirrored, position)) {
                 continue;
             }
             ++compared;
             SCOPED_TRACE(shown(position));
+            const int empty = emptyCells(position);
             Exhaustive exhaustive;
             std::vector<twoply::MoveValue> expected;
             std::vector<int> numbers = position.legalMoves();
             std::sort(numbers.begin(), numbers.end());
             for (const int number : numbers) {
-                expected.push_back(
-                    valueOf(number, exhaustive.moveScore(position, number), late.empty));
+                expected.push_back(valueOf(number, exhaustive.moveScore(position, number), empty));
             }
-            const twoply::MoveValue root = valueOf(0, exhaustive.score(position), late.empty);
-
-            twoply::SolveSettings strong;
-            const twoply::Solution solution = solver.solve(position, strong);
-            ASSERT_TRUE(solution.solved);
-            EXPECT_EQ(solution.value, root.value);
-            EXPECT_EQ(solution.plies, root.plies);
-            ASSERT_EQ(solution.moves.size(), expected.size());
-            std::vector<int> best;
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                SCOPED_TRACE("move " + std::to_string(expected[i].number));
-                EXPECT_EQ(solution.moves[i].number, expected[i].number);
-                EXPECT_TRUE(solution.moves[i].solved);
-                EXPECT_EQ(solution.moves[i].value, expected[i].value);
-                EXPECT_EQ(solution.moves[i].plies, expected[i].plies);
-                if (expected[i].value == root.value && expected[i].plies == root.plies) {
-                    best.push_back(expected[i].number);
-                }
-            }
-            EXPECT_EQ(solution.bestMoves(), best);
-
-            twoply::SolveSettings weak;
-            weak.weak = true;
-            const twoply::Solution signs = solver.solve(position, weak);
-            ASSERT_TRUE(signs.solved);
-            EXPECT_EQ(signs.value, root.value);
-            EXPECT_EQ(signs.plies, -1);
-            ASSERT_EQ(signs.moves.size(), expected.size());
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                EXPECT_EQ(signs.moves[i].value, expected[i].value);
-                EXPECT_EQ(signs.moves[i].plies, -1);
+            const twoply::MoveValue root = valueOf(0, exhaustive.score(position), empty);
+            for (const SolveWay& way : ways) {
+                expectSolvedAsExhaustive(solver, position, way, expected, root);
             }
         }
         EXPECT_EQ(compared, kPositions) << late.game->title;
