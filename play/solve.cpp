@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -344,19 +346,84 @@ private:
     std::vector<std::thread> crew;
 };
 
+// A move still to be searched, and the position it leads to.
+struct Pending {
+    int number;
+    std::unique_ptr<GameState> child;
+};
+
+// Searches pending[first...] side by side: as many workers as moves, at
+// most `threads`, each taking the next move not yet taken, with the threads
+// shared out among them (the first ones one more when they do not divide).
+// Every worker has ended when this returns; their nodes are added to nodes.
+template <class Search>
+void searchTogether(std::vector<Pending>& pending, std::size_t first, int threads,
+                    const Search& search, std::uint64_t& nodes) {
+    if (first >= pending.size()) {
+        return;
+    }
+    const int workers =
+        static_cast<int>(std::min(pending.size() - first, static_cast<std::size_t>(threads)));
+    std::atomic<std::size_t> next{first};
+    std::vector<std::uint64_t> counts(static_cast<std::size_t>(workers), 0);
+    const auto work = [&](int worker) {
+        const int share = threads / workers + (worker < threads % workers ? 1 : 0);
+        for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1)) {
+            search(pending[i], share, counts[static_cast<std::size_t>(worker)]);
+        }
+    };
+#if TWOPLY_EXPERT_THREADS
+    // The caller's thread is worker 0; a worker that cannot be started
+    // leaves its moves to the others. A worker's exception (a table or a
+    // board that cannot be had) ends the taking of moves and is thrown on
+    // the caller's thread once all have ended.
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto guarded = [&](int worker) {
+        try {
+            work(worker);
+        } catch (...) {
+            next.store(pending.size());
+            const std::lock_guard<std::mutex> lock(failing);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> crew;
+    for (int worker = 1; worker < workers; ++worker) {
+        try {
+            crew.emplace_back(guarded, worker);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    guarded(0);
+    for (std::thread& thread : crew) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+#else
+    work(0);
+#endif
+    for (const std::uint64_t count : counts) {
+        nodes += count;
+    }
+}
+
 }  // namespace
 
 PositionSolver::PositionSolver(std::size_t tableMiB) : tableMiB(tableMiB) {}
 
 MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& child, int mover,
                                      int number, int empty, double seconds,
-                                     const SolveSettings& settings, const MoveValue* best,
-                                     std::uint64_t& nodes) {
+                                     const SolveSettings& settings, int threads,
+                                     const MoveValue* best, std::uint64_t& nodes) {
     MoveValue value;
     value.number = number;
     expert::Limits limits;
     limits.seconds = seconds;
-    limits.threads = std::max(1, std::min(settings.threads, expert::kMaxThreads));
+    limits.threads = threads;
     const int opponent = opponentOf(mover);
     if (rules.bounded == nullptr) {
         if (!searcher) {
@@ -458,54 +525,98 @@ Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) 
 
     const int mover = game.toMove();
     const int empty = emptyCells(game.state());
-    std::vector<MoveValue> byNumber(static_cast<std::size_t>(rules.moveCount()) + 1);
-    MoveValue best;
-    bool valued = false;
-    solution.solved = true;
+    const int threads = std::max(1, std::min(settings.threads, expert::kMaxThreads));
     const bool mirrored = isMirrored(rules, game.state());
+    std::vector<MoveValue> byNumber(static_cast<std::size_t>(rules.moveCount()) + 1);
+    // The moves to search, in the order they are searched.
+    std::vector<Pending> pending;
     for (const int number : centreFirst(rules.moveCount())) {
         const int mirror = rules.moveCount() + 1 - number;
         if (mirrored && mirror < number) {
-            // Its mirror came first, nearer the left: the same value.
-            const MoveValue& seen = byNumber[static_cast<std::size_t>(mirror)];
-            if (seen.number != 0) {
-                byNumber[static_cast<std::size_t>(number)] = seen;
-                byNumber[static_cast<std::size_t>(number)].number = number;
-            }
-            continue;
+            continue;  // its mirror, nearer the left, is searched for it
         }
-        const std::unique_ptr<GameState> child(game.state().duplicate());
+        std::unique_ptr<GameState> child(game.state().duplicate());
         Position move = rules.positionOf(number);
         if (!child->performMove(mover, move)) {
             continue;
         }
-        MoveValue value;
+        MoveValue& value = byNumber[static_cast<std::size_t>(number)];
         value.number = number;
         const Outcome ended = outcomeOf(*child);
-        const double left =
-            settings.seconds - std::chrono::duration<double>(Clock::now() - start).count();
         if (ended.isOver()) {
             value.solved = true;
             value.value = ended.kind == OutcomeKind::Win ? SolvedValue::Win : SolvedValue::Draw;
-            value.plies = 1;
-        } else if (settings.seconds <= 0 || left > 0) {
-            const MoveValue* bar = !settings.everyMove && valued ? &best : nullptr;
-            value = valueAfter(rules, *child, mover, number, empty, settings.seconds > 0 ? left : 0,
-                               settings, bar, solution.nodes);
+            value.plies = settings.weak ? -1 : 1;
+        } else {
+            pending.push_back(Pending{number, std::move(child)});
         }
-        if (settings.weak) {
-            value.plies = -1;
-        }
+    }
+
+    MoveValue best;
+    bool valued = false;
+    const auto takeBest = [&](const MoveValue& value) {
         if (value.solved &&
             (!valued || isBetter(value.value, value.plies, best.value, best.plies))) {
             best = value;
             valued = true;
         }
-        solution.solved = solution.solved && (value.solved || value.worse);
-        byNumber[static_cast<std::size_t>(number)] = value;
-    }
+    };
     for (const MoveValue& value : byNumber) {
+        takeBest(value);
+    }
+    // Searches one pending move with `share` threads, against the best
+    // move so far unless every move's value is asked for.
+    const auto search = [&](Pending& move, int share, const MoveValue* bar, std::uint64_t& nodes) {
+        MoveValue& value = byNumber[static_cast<std::size_t>(move.number)];
+        const double left =
+            settings.seconds - std::chrono::duration<double>(Clock::now() - start).count();
+        if (settings.seconds <= 0 || left > 0) {
+            value = valueAfter(rules, *move.child, mover, move.number, empty,
+                               settings.seconds > 0 ? left : 0, settings, share,
+                               settings.everyMove ? nullptr : bar, nodes);
+        }
+        if (settings.weak) {
+            value.plies = -1;
+        }
+    };
+    const bool together =
+        TWOPLY_EXPERT_THREADS && threads > 1 && rules.bounded != nullptr && pending.size() > 1;
+    if (!together) {
+        for (Pending& move : pending) {
+            search(move, threads, valued ? &best : nullptr, solution.nodes);
+            takeBest(byNumber[static_cast<std::size_t>(move.number)]);
+        }
+    } else {
+        // On many threads: the first move with all of them when the others
+        // are to be held against it, then the rest side by side, the
+        // threads shared out among them, against the best move then known.
+        std::size_t first = 0;
+        if (!settings.everyMove && !valued) {
+            search(pending[0], threads, nullptr, solution.nodes);
+            takeBest(byNumber[static_cast<std::size_t>(pending[0].number)]);
+            first = 1;
+        }
+        searchTogether(
+            pending, first, threads,
+            [&](Pending& move, int share, std::uint64_t& nodes) {
+                search(move, share, valued ? &best : nullptr, nodes);
+            },
+            solution.nodes);
+        for (const Pending& move : pending) {
+            takeBest(byNumber[static_cast<std::size_t>(move.number)]);
+        }
+    }
+
+    solution.solved = true;
+    for (std::size_t number = 1; number < byNumber.size(); ++number) {
+        MoveValue& value = byNumber[number];
+        const std::size_t mirror = byNumber.size() - number;
+        if (mirrored && mirror < number && byNumber[mirror].number != 0) {
+            value = byNumber[mirror];
+            value.number = static_cast<int>(number);
+        }
         if (value.number != 0) {
+            solution.solved = solution.solved && (value.solved || value.worse);
             solution.moves.push_back(value);
         }
     }

@@ -96,10 +96,11 @@ public:
 
 private:
     // The value of the move to `child`, for `mover`, within `seconds` (0: no
-    // limit); unsolved when the time ran out. With a `best` move, only worse
-    // (MoveValue::worse) when it is worse than that one.
+    // limit), on `threads` threads; unsolved when the time ran out. With a
+    // `best` move, only worse (MoveValue::worse) when it is worse than that
+    // one. For a drop game it may run on many threads at once.
     MoveValue valueAfter(const GameDescription& rules, GameState& child, int mover, int number,
-                         int empty, double seconds, const SolveSettings& settings,
+                         int empty, double seconds, const SolveSettings& settings, int threads,
                          const MoveValue* best, std::uint64_t& nodes);
 
     std::size_t tableMiB;
