@@ -6,22 +6,18 @@
 
 #include "app/numbers.h"
 #include "app/text.h"
+#include "program.h"
 
 namespace {
 
 // What bash makes of `word` as the argument of printf %s: the bytes it
 // stands for.
 std::string throughBash(const std::string& word) {
-    std::string text;
     FILE* pipe = popen(("bash -c " + shellWord("printf %s " + shellWord(word))).c_str(), "r");
     if (pipe == nullptr) {
         return "(bash did not start)";
     }
-    char buffer[256];
-    std::size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        text.append(buffer, count);
-    }
+    std::string text = readToEnd(pipe);
     pclose(pipe);
     return text;
 }
