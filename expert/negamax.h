@@ -92,7 +92,7 @@ public:
             }
             // Once a win or a loss is known, the distance bounds the search
             // to the end, which then costs little and proves it.
-            depth = outcomeOf(score) == Outcome::Open ? depth + 1 : deepest;
+            depth = scoreKindOf(score) == ScoreKind::Open ? depth + 1 : deepest;
         }
         report.nodes = poller.nodeCount();
         return report;

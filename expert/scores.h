@@ -22,20 +22,20 @@ inline int lossAt(int ply) {
 // Win and loss scores are stored in the table counted from the node that
 // stores them, so that an entry holds wherever the node turns up.
 inline int scoreToTable(int score, int ply) {
-    if (outcomeOf(score) == Outcome::Win) {
+    if (scoreKindOf(score) == ScoreKind::Win) {
         return score + ply;
     }
-    if (outcomeOf(score) == Outcome::Loss) {
+    if (scoreKindOf(score) == ScoreKind::Loss) {
         return score - ply;
     }
     return score;
 }
 
 inline int scoreFromTable(int score, int ply) {
-    if (outcomeOf(score) == Outcome::Win) {
+    if (scoreKindOf(score) == ScoreKind::Win) {
         return score - ply;
     }
-    if (outcomeOf(score) == Outcome::Loss) {
+    if (scoreKindOf(score) == ScoreKind::Loss) {
         return score + ply;
     }
     return score;
