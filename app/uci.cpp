@@ -198,12 +198,12 @@ int emptyCellsOf(GameState& state) {
 // which here are the evaluation's own units.
 std::string scoreText(int score) {
     const int plies = twoply::expert::pliesToEnd(score);
-    switch (twoply::expert::outcomeOf(score)) {
-        case twoply::expert::Outcome::Win:
+    switch (twoply::expert::scoreKindOf(score)) {
+        case twoply::expert::ScoreKind::Win:
             return "mate " + std::to_string((plies + 1) / 2);
-        case twoply::expert::Outcome::Loss:
+        case twoply::expert::ScoreKind::Loss:
             return "mate -" + std::to_string(plies / 2);
-        case twoply::expert::Outcome::Open:
+        case twoply::expert::ScoreKind::Open:
             break;
     }
     return "cp " + std::to_string(score);

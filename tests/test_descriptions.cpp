@@ -494,10 +494,10 @@ TEST_P(EveryGame, TheExpertProvesWhatAnExhaustiveSearchFinds) {
         const expert::Result result = expertResult(game(), position.state(), mover, limits);
         ASSERT_EQ(result.status, expert::Status::Searched) << result.refusal;
         ASSERT_TRUE(result.proven);
-        const expert::Outcome outcome = expert::outcomeOf(result.score);
-        const int proven = outcome == expert::Outcome::Win    ? 1
-                           : outcome == expert::Outcome::Loss ? -1
-                                                              : 0;
+        const expert::ScoreKind kind = expert::scoreKindOf(result.score);
+        const int proven = kind == expert::ScoreKind::Win    ? 1
+                           : kind == expert::ScoreKind::Loss ? -1
+                                                             : 0;
         EXPECT_EQ(proven, value) << "expert score " << result.score;
         if (proven == 0) {
             EXPECT_EQ(result.score, 0);
