@@ -102,8 +102,7 @@ private:
     Ending stepThrough();
     Ending humanTurn(int mover);
     Ending computerTurn(int mover);
-    LineRead readLine(const std::string& prompt, std::string& line, const std::string& ending);
-    Ending endOn(LineRead read, const std::string& ending);
+    LineRead ask(const std::string& prompt, std::string& line, Ending& ended);
 
     std::vector<int> startOf(int number) const;
     void startGame(int firstMoverId, const std::vector<int>& start);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/engineplayer.h"
+#include "app/numbers.h"
 #include "app/options.h"
 #include "expert/expert.h"
 #include "match/matchstats.h"
@@ -87,8 +88,7 @@ bool readTableMiB(const std::string& text, std::size_t& mebibytes) {
         text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
-    mebibytes = static_cast<std::size_t>(std::stoul(text));
-    return mebibytes <= kMostTableMiB;
+    return twoply::readWhole(text, mebibytes) && mebibytes <= kMostTableMiB;
 }
 
 // Reads the whole of `text` as a thread count, 1 to the expert's most.
@@ -98,8 +98,8 @@ bool readThreads(const std::string& text, int& threads) {
         text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
-    threads = std::stoi(text);
-    return threads >= 1 && threads <= twoply::expert::kMaxThreads;
+    return twoply::readWhole(text, threads) && threads >= 1 &&
+           threads <= twoply::expert::kMaxThreads;
 }
 
 // Every game gets a searcher of its own, with a table of the size the

@@ -44,13 +44,12 @@ Ending Session::humanTurn(int mover) {
         const std::string prompt = tag(mover) + ", your " + rules().moveNoun() + " (1-" +
                                    std::to_string(rules().moveCount()) +
                                    ", u undo, h hint, q quit): ";
-        const std::string ending = "\n" + unfinished(kInterruptedWhy);
         std::string line;
-        const LineRead read = readLine(prompt, line, ending);
+        Ending ended = Ending::Going;
+        const LineRead read = ask(prompt, line, ended);
         if (read == LineRead::End || read == LineRead::Interrupted) {
-            return endOn(read, ending);
+            return ended;
         }
-        echoLine(prompt, line);
         if (read == LineRead::TooLong) {
             say("That line is too long (over " + std::to_string(kLineLimit) +
                 " characters): type a " + rules().moveNoun() + " 1 to " +
@@ -89,23 +88,25 @@ Ending Session::humanTurn(int mover) {
     }
 }
 
-// The output so far goes out first: a line editor writes its prompt by
-// itself, past this stream's buffer.
-LineRead Session::readLine(const std::string& prompt, std::string& line,
-                           const std::string& ending) {
+// Reads the answer to a prompt and echoes it. The output so far goes out
+// first: a line editor writes its prompt by itself, past this stream's
+// buffer. A read that brought no line sets how the session ends: the input
+// ended (the prompt's line is ended first), or a signal came before the
+// wait (the unfinished game's line is written).
+LineRead Session::ask(const std::string& prompt, std::string& line, Ending& ended) {
+    const std::string ending = "\n" + unfinished(kInterruptedWhy);
     out.flush();
-    return reader.read(prompt, line, interruptions, ending);
-}
-
-// A read that brought no line: the input ended (the prompt's line is ended
-// first) or a signal came before the wait (its ending is written here).
-Ending Session::endOn(LineRead read, const std::string& ending) {
+    const LineRead read = reader.read(prompt, line, interruptions, ending);
     if (read == LineRead::Interrupted) {
         out << ending;
-        return Ending::Interrupted;
+        ended = Ending::Interrupted;
+    } else if (read == LineRead::End) {
+        out << "\n";
+        ended = Ending::EndOfInput;
+    } else {
+        echoLine(prompt, line);
     }
-    out << "\n";
-    return Ending::EndOfInput;
+    return read;
 }
 
 // Back to the human's previous turn: against the computer the answer and

@@ -24,13 +24,12 @@ Ending Session::stepThrough() {
         const std::string prompt = "Move " + std::to_string(shown + 1) + " of " +
                                    std::to_string(opening.size()) +
                                    " (Enter shows it, b back, q quit): ";
-        const std::string ending = "\n" + unfinished(kInterruptedWhy);
         std::string line;
-        const LineRead read = readLine(prompt, line, ending);
+        Ending ended = Ending::Going;
+        const LineRead read = ask(prompt, line, ended);
         if (read == LineRead::End || read == LineRead::Interrupted) {
-            return endOn(read, ending);
+            return ended;
         }
-        echoLine(prompt, line);
         switch (parseStepLine(line)) {
             case StepCommand::Next: {
                 const int mover = game.toMove();
