@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "app/matchfaults.h"
 #include "app/matchplay.h"
 #include "app/matchreport.h"
 #include "app/text.h"
@@ -17,20 +18,20 @@ const char* const kProgram = kMatchProgram;
 // results file.
 int mergeMatch(const MatchOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<twoply::NamedResults> parts;
-    std::string error;
-    const auto failed = [&err, &error] {
-        err << kProgram << ": " << escaped(error) << "\n";
+    twoply::MatchFault fault;
+    const auto failed = [&err, &fault] {
+        err << kProgram << ": " << escaped(matchFaultText(fault)) << "\n";
         return kUsageExit;
     };
     for (const std::string& path : options.merge) {
         twoply::NamedResults part{path, {}};
-        if (!twoply::readResultsFile(path, part.results, error)) {
+        if (!twoply::readResultsFile(path, part.results, fault)) {
             return failed();
         }
         parts.push_back(std::move(part));
     }
     twoply::MatchResults merged;
-    if (!twoply::mergeResults(parts, merged, error)) {
+    if (!twoply::mergeResults(parts, merged, fault)) {
         return failed();
     }
     const twoply::MatchIdentity& identity = merged.identity;
@@ -51,7 +52,7 @@ int mergeMatch(const MatchOptions& options, std::ostream& out, std::ostream& err
                          : std::string())
         << "\n";
     if (!options.json.empty() &&
-        !twoply::replaceFile(options.json, twoply::resultsText(merged), error)) {
+        !twoply::replaceFile(options.json, twoply::resultsText(merged), fault)) {
         return failed();
     }
     return kFinishedExit;

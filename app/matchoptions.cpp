@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/matchfaults.h"
 #include "app/matchfiles.h"
 #include "app/text.h"
 #include "app/usage.h"
@@ -26,7 +27,6 @@ const char* const kProgram = kMatchProgram;
 const char* const kBuiltin = "builtin";
 const int kMostThreads = 256;
 const int kPlayerCount = 2;
-
 
 const char* const kDescription =
     "Play two computer players, A and B, against each other and say which is\n"
@@ -83,9 +83,14 @@ bool readMatchOpenings(GameKind game, const std::string& source, std::vector<std
         return true;
     }
     std::string text;
-    return twoply::readTextFile(source, twoply::kMostOpeningsBytes, "an openings file", text,
-                                error) &&
-           twoply::readOpenings(game, text, source, openings, error);
+    twoply::MatchFault fault;
+    if (!twoply::readTextFile(source, twoply::kMostOpeningsBytes, twoply::MatchFileRole::Openings,
+                              text, fault) ||
+        !twoply::readOpenings(game, text, source, openings, fault)) {
+        error = matchFaultText(fault);
+        return false;
+    }
+    return true;
 }
 
 // What the command line gave as text, for completed() to check; an optional
@@ -137,9 +142,9 @@ std::string readGameAndPlayers(const std::vector<std::string>& words, MatchOptio
 // The part of the match to play, which must hold at least one pair of games
 // (both games of a pair stay in one part) and cannot be stopped by an SPRT.
 std::string readShard(const std::string& text, MatchOptions& options) {
-    std::string error;
-    if (!twoply::parseShard(text, options.shard, error)) {
-        return "--shard: " + error;
+    twoply::MatchFault fault;
+    if (!twoply::parseShard(text, options.shard, fault)) {
+        return "--shard: " + matchFaultText(fault);
     }
     const int pairs = (options.games + 1) / 2;
     if (options.shard.count > pairs) {
@@ -208,8 +213,9 @@ Refusal completed(const Given& given, MatchOptions& options) {
     }
     if (given.sprt) {
         twoply::SprtSettings sprt;
-        if (!twoply::parseSprt(*given.sprt, sprt, error)) {
-            return {"--sprt: " + error};
+        twoply::MatchFault fault;
+        if (!twoply::parseSprt(*given.sprt, sprt, fault)) {
+            return {"--sprt: " + matchFaultText(fault)};
         }
         options.sprt = sprt;
     }
@@ -297,14 +303,12 @@ void MatchCommandLine::declareSchedule() {
     seedOption =
         app.add_option("--seed", seedText, "Shuffle the order of the openings by this number")
             ->type_name("N");
-    sprtOption =
-        app.add_option("--sprt", sprtText,
-                       "Stop as soon as the SPRT decides; SETTINGS such as\n"
-                       "elo0=0,elo1=50,alpha=0.05,beta=0.05 (these are the defaults)")
-            ->type_name("SETTINGS");
-    shardOption =
-        app.add_option("--shard", shardText, "Play only part I of N of the match's games")
-            ->type_name("I/N");
+    sprtOption = app.add_option("--sprt", sprtText,
+                                "Stop as soon as the SPRT decides; SETTINGS such as\n"
+                                "elo0=0,elo1=50,alpha=0.05,beta=0.05 (these are the defaults)")
+                     ->type_name("SETTINGS");
+    shardOption = app.add_option("--shard", shardText, "Play only part I of N of the match's games")
+                      ->type_name("I/N");
 }
 
 void MatchCommandLine::declareFiles() {

@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 
+#include "app/matchfaults.h"
 #include "app/matchfiles.h"
 #include "app/matchreport.h"
 #include "app/text.h"
@@ -93,15 +94,19 @@ bool readEarlierResults(const MatchOptions& options, twoply::MatchResults& earli
         return true;
     }
     twoply::MatchResults read;
-    if (!twoply::readResultsFile(path, read, error)) {
+    twoply::MatchFault fault;
+    if (!twoply::readResultsFile(path, read, fault)) {
+        error = matchFaultText(fault);
         if (options.resume.empty()) {
             error += "; the match would overwrite it: remove it or name another --json file";
         }
         return false;
     }
-    const std::string difference = twoply::identityDifference(read.identity, earlier.identity);
-    if (!difference.empty()) {
-        error = path + ": holds the results of another match (its " + difference + " differ)" +
+    const twoply::IdentityField difference =
+        twoply::identityDifference(read.identity, earlier.identity);
+    if (difference != twoply::IdentityField::None) {
+        error = path + ": holds the results of another match (its " +
+                identityFieldWord(difference) + " differ)" +
                 (options.resume.empty() ? "; remove it or name another --json file" : "");
         return false;
     }
@@ -157,7 +162,12 @@ private:
                   [](const twoply::IndexedResult& a, const twoply::IndexedResult& b) {
                       return a.index < b.index;
                   });
-        return twoply::replaceFile(path, twoply::resultsText(sorted), error);
+        twoply::MatchFault fault;
+        if (!twoply::replaceFile(path, twoply::resultsText(sorted), fault)) {
+            error = matchFaultText(fault);
+            return false;
+        }
+        return true;
     }
 
     std::string path;
@@ -375,10 +385,10 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     }
     out << headerOf(options, static_cast<int>(games.size()), known) << std::flush;
     twoply::MatchRun run;
-    const int ended = runGames(
-        games, setup, runnerOf(options, earlier.results, state),
-        callbacksOf(state, *setup, options.players[0].name, options.players[1].name),
-        state.progress, err, run);
+    const int ended =
+        runGames(games, setup, runnerOf(options, earlier.results, state),
+                 callbacksOf(state, *setup, options.players[0].name, options.players[1].name),
+                 state.progress, err, run);
     if (ended != kFinishedExit) {
         return ended;
     }
@@ -392,8 +402,7 @@ int playMatch(const MatchOptions& options, std::ostream& out, std::ostream& err,
     printMoves(options, run, out);
     printRunEnd(options, run, known, total, json, state.stopSignal, out);
 
-    if (!state.results.finish(error) ||
-        (state.records.isOpen() && !state.records.close(error))) {
+    if (!state.results.finish(error) || (state.records.isOpen() && !state.records.close(error))) {
         return failed(kUsageExit);
     }
     if (!state.fileFault.empty()) {
