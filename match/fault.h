@@ -28,12 +28,12 @@ enum class MatchFaultKind {
     JsonKeyTwice,  // `key` given twice in one object; empty when it does not print
     JsonBinary,    // binary data, which JSON text cannot hold
     // A results file (match/results.h).
-    NotResults,       // its "format" is not kResultsFormat
-    OtherVersion,     // its "version" is not `limit` (kResultsVersion)
-    MissingMember,    // `member` ("results[2].winner") is missing
-    WrongMember,      // `member` is not what `expected` says (from `low` to `high`)
-    OtherMatch,       // merging: `file` is from another match than `otherFile`, its `field` differ
-    GameInTwoParts,   // merging: game `game` is in both `otherFile` and `file`
+    NotResults,      // its "format" is not kResultsFormat
+    OtherVersion,    // its "version" is not `limit` (kResultsVersion)
+    MissingMember,   // `member` ("results[2].winner") is missing
+    WrongMember,     // `member` is not what `expected` says (from `low` to `high`)
+    OtherMatch,      // merging: `file` is from another match than `otherFile`, its `field` differ
+    GameInTwoParts,  // merging: game `game` is in both `otherFile` and `file`
     // An openings file (match/openingsfile.h), `file`.
     BadOpening,   // on `line`: `detail`, the record's fault (play/record.h)
     OpeningEnds,  // on `line`: the game is over at `position`
@@ -61,8 +61,8 @@ enum class ExpectedValue {
     GameWord,     // the word of a game the library plays
     Object,
     List,
-    Seed,     // null or a whole number from 0 to 2^64 - 1
-    Winner,   // "A", "B" or "draw"
+    Seed,       // null or a whole number from 0 to 2^64 - 1
+    Winner,     // "A", "B" or "draw"
     Ascending,  // a game above the one before it
 };
 

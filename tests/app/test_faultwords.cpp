@@ -42,26 +42,21 @@ TEST(FaultWords, SayWhatIsWrongWithAResultsFile) {
          "\"game\" is not the word of a game twoply plays"},
         {good + "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": 1}",
          "\"schedule\" is not an object"},
-        {good +
-             "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 0}}",
+        {good + "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 0}}",
          "\"schedule.openings\" is not a whole number from 1 to 1000000000"},
-        {good +
-             "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
-             "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": -5}}",
+        {good + "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
+                "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": -5}}",
          "\"schedule.seed\" is not null or a whole number from 0 to 2^64 - 1"},
-        {good +
-             "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
-             "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": null}, \"results\": "
-             "[{\"game\": 1, \"winner\": \"O\"}]}",
+        {good + "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
+                "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": null}, \"results\": "
+                "[{\"game\": 1, \"winner\": \"O\"}]}",
          "\"results[0].winner\" is not \"A\", \"B\" or \"draw\""},
-        {good +
-             "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
-             "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": null}, \"results\": "
-             "[{\"game\": 1, \"winner\": \"A\"}, {\"game\": 1, \"winner\": \"A\"}]}",
+        {good + "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
+                "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": null}, \"results\": "
+                "[{\"game\": 1, \"winner\": \"A\"}, {\"game\": 1, \"winner\": \"A\"}]}",
          "\"results[1].game\" is not above the game before it"},
-        {good +
-             "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
-             "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": null}, \"results\": {}}",
+        {good + "\"players\": [\"a\", \"b\"], \"game\": \"four\", \"schedule\": {\"openings\": 2, "
+                "\"openingsDigest\": \"x\", \"games\": 4, \"seed\": null}, \"results\": {}}",
          "\"results\" is not a list"},
         {"{\"format\": \"twopl",
          "line 1, column 18: syntax error while parsing value - invalid string: missing closing "
@@ -73,10 +68,9 @@ TEST(FaultWords, SayWhatIsWrongWithAResultsFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         twoply::MatchResults results;
-        EXPECT_EQ(wordsOf([&](MatchFault& fault) {
-                      return twoply::readResults(c.text, results, fault);
-                  }),
-                  c.words);
+        EXPECT_EQ(
+            wordsOf([&](MatchFault& fault) { return twoply::readResults(c.text, results, fault); }),
+            c.words);
     }
 }
 
@@ -90,9 +84,8 @@ TEST(FaultWords, QuoteAParserOnOnePrintableLine) {
     EXPECT_EQ(longer.rfind("line 2, column ", 0), 0u) << longer;
     EXPECT_EQ(longer.size(), 203u) << longer;
     EXPECT_EQ(longer.substr(longer.size() - 3), "...");
-    const std::string strange = wordsOf([&](MatchFault& fault) {
-        return twoply::readResults("[\"\xff\x01\"]", results, fault);
-    });
+    const std::string strange = wordsOf(
+        [&](MatchFault& fault) { return twoply::readResults("[\"\xff\x01\"]", results, fault); });
     EXPECT_EQ(strange.rfind("line 1, column ", 0), 0u) << strange;
     EXPECT_NE(strange.find('?'), std::string::npos) << strange;
     for (char c : strange) {
@@ -148,7 +141,9 @@ TEST(FaultWords, SayWhyPartsDoNotMerge) {
     twoply::NamedResults b = a;
     b.name = "b.json";
     twoply::MatchResults merged;
-    EXPECT_EQ(wordsOf([&](MatchFault& fault) { return mergeResults({a, b}, merged, fault); }),
+    EXPECT_EQ(wordsOf([&](MatchFault& fault) {
+                  return mergeResults({a, b}, merged, fault);
+              }),
               "cannot merge: game 5 is in both a.json and b.json");
     const struct {
         void (*change)(twoply::MatchIdentity&);
@@ -165,10 +160,11 @@ TEST(FaultWords, SayWhyPartsDoNotMerge) {
         twoply::NamedResults other = b;
         other.results.results.clear();
         difference.change(other.results.identity);
-        EXPECT_EQ(
-            wordsOf([&](MatchFault& fault) { return mergeResults({a, other}, merged, fault); }),
-            std::string("cannot merge: b.json is from another match than a.json (its ") +
-                difference.words + " differ)");
+        EXPECT_EQ(wordsOf([&](MatchFault& fault) {
+                      return mergeResults({a, other}, merged, fault);
+                  }),
+                  std::string("cannot merge: b.json is from another match than a.json (its ") +
+                      difference.words + " differ)");
     }
 }
 
