@@ -127,55 +127,6 @@ std::string sharedPathFault(const MatchOptions& options, const std::string& json
     return "";
 }
 
-// The results file of a run, rewritten into place as games finish (at most
-// once a second, and at the end), so that a killed match leaves a valid
-// file to resume. A file that is not a regular one (a device, a pipe) is
-// written once, at the end.
-class ResultsWriter {
-public:
-    ResultsWriter(std::string path, twoply::MatchResults results)
-        : path(std::move(path)), results(std::move(results)), inPlace(isSpecialFile(this->path)) {}
-
-    void add(const twoply::FinishedGame& game) {
-        results.results.push_back({game.game.index, game.result});
-    }
-    // The first write, before any game: the write test.
-    bool start(std::string& error) { return inPlace || write(error); }
-    // After a game, when a second has passed since the last write.
-    bool update(double now, std::string& error) {
-        const double kInterval = 1.0;
-        if (inPlace || now - lastWrite < kInterval) {
-            return true;
-        }
-        lastWrite = now;
-        return write(error);
-    }
-    bool finish(std::string& error) { return write(error); }
-
-private:
-    bool write(std::string& error) {
-        if (path.empty()) {
-            return true;
-        }
-        twoply::MatchResults sorted = results;
-        std::sort(sorted.results.begin(), sorted.results.end(),
-                  [](const twoply::IndexedResult& a, const twoply::IndexedResult& b) {
-                      return a.index < b.index;
-                  });
-        twoply::MatchFault fault;
-        if (!twoply::replaceFile(path, twoply::resultsText(sorted), fault)) {
-            error = matchFaultText(fault);
-            return false;
-        }
-        return true;
-    }
-
-    std::string path;
-    twoply::MatchResults results;
-    bool inPlace;
-    double lastWrite = 0;
-};
-
 // The games of the shard that the earlier results do not hold, in schedule
 // order.
 std::vector<twoply::ScheduledGame> gamesToPlay(const MatchOptions& options,
