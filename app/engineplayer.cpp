@@ -1,4 +1,5 @@
 #include "app/engineplayer.h"
+#include "app/numbers.h"
 #include "app/text.h"
 
 #include <unistd.h>
@@ -318,7 +319,9 @@ twoply::ComputerMove EngineGame::move(GameState& state, int mover) {
             continue;
         }
         for (std::size_t i = 1; i + 1 < words.size(); ++i) {
-            const long value = std::strtol(words[i + 1].c_str(), nullptr, 10);
+            // A value that is no number counts as 0, as one that is absent.
+            long value = 0;
+            twoply::readWhole(words[i + 1], value);
             if (words[i] == "depth") {
                 choice.depth = static_cast<int>(value);
             } else if (words[i] == "nodes") {

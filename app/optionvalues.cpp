@@ -50,26 +50,26 @@ std::string longSearchWarning(const Options& options) {
     if (options.seconds > 0) {
         return "";
     }
-    int brain = 0;
+    int brainSize = 0;
     for (int side = 0; side < 2; ++side) {
         if (options.computer[side] || options.analyze) {
-            brain = std::max(brain, options.brain[side]);
+            brainSize = std::max(brainSize, options.brainSize[side]);
         }
     }
     const twoply::FirstMoveTime* measured = nullptr;
     for (const twoply::FirstMoveTime& entry : twoply::descriptionOf(options.game).firstMoveTimes) {
-        if (entry.search == options.search && entry.depth <= brain &&
-            (measured == nullptr || entry.depth > measured->depth)) {
+        if (entry.search == options.search && entry.brainSize <= brainSize &&
+            (measured == nullptr || entry.brainSize > measured->brainSize)) {
             measured = &entry;
         }
     }
     if (measured == nullptr || measured->seconds <= kLongSearchSeconds) {
         return "";
     }
-    return "twoply: note: at brain " + std::to_string(brain) + " a computer's first move of " +
+    return "twoply: note: at brain " + std::to_string(brainSize) + " a computer's first move of " +
            twoply::descriptionOf(options.game).title + " takes " +
-           (measured->depth == brain ? "about " : "more than ") + durationText(measured->seconds) +
-           " with " + twoply::searchTitle(options.search) +
+           (measured->brainSize == brainSize ? "about " : "more than ") +
+           durationText(measured->seconds) + " with " + twoply::searchTitle(options.search) +
            ", later moves often longer; --time SECONDS bounds each move";
 }
 

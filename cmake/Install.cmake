@@ -40,7 +40,9 @@ list(APPEND TWOPLY_PUBLIC_HEADERS expert/expert.h)
 # boards, table and search it instantiates. They are no interface of their
 # own: a consumer names them through dropGame.
 list(APPEND TWOPLY_PUBLIC_HEADERS expert/dropgame.h expert/searchcall.h expert/dropboard.h
-    expert/negamax.h expert/table.h expert/bits.h)
+    expert/dropposition.h expert/dropgeometry.h expert/droptables.h expert/dropmasks.h
+    expert/negamax.h expert/nodesearch.h expert/movesets.h expert/poller.h expert/crew.h
+    expert/scores.h expert/table.h expert/bits.h)
 # expert/bounded.h names a drop board's bounded search the same way, for the
 # solver (play/solve.h) and each drop game's description.
 list(APPEND TWOPLY_PUBLIC_HEADERS expert/bounded.h)

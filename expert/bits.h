@@ -14,11 +14,6 @@ namespace twoply::expert {
 // a pair of 64-bit words; __extension__ keeps -Wpedantic quiet about it.
 __extension__ typedef unsigned __int128 Bits128;
 
-// One bit at index (0..127).
-inline Bits128 bitAt(int index) {
-    return static_cast<Bits128>(1) << index;
-}
-
 // True when the set holds two bits or more.
 template <class Mask>
 bool hasSeveral(Mask set) {
@@ -50,19 +45,6 @@ inline int countBits64(std::uint64_t word) {
     word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
     return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
 #endif
-}
-
-// The index of the lowest bit; the set must not be empty.
-inline int lowestIndex(Bits128 set) {
-    const std::uint64_t low = static_cast<std::uint64_t>(set);
-    if (low != 0) {
-        return __builtin_ctzll(low);
-    }
-    return 64 + __builtin_ctzll(static_cast<std::uint64_t>(set >> 64));
-}
-
-inline int lowestIndex(std::uint32_t set) {
-    return __builtin_ctz(set);
 }
 
 // A fixed stream of well-mixed 64-bit numbers (splitmix64), for the keys of

@@ -37,30 +37,32 @@ constexpr int kMaxPlies = 128;
 // The most threads one search may use.
 constexpr int kMaxThreads = 512;
 
-enum class Outcome { Win, Loss, Open };
+// What kind of score a search's score is: a win or a loss for the side to
+// move, or neither (an open position, or a draw). Not the result of a
+// finished game, which is twoply::Outcome (play/outcome.h).
+enum class ScoreKind { Win, Loss, Open };
 
-// Whether a score is a win or a loss for the side to move, or neither (an
-// open position, or a draw). A win or loss score is always backed by a forced
-// line: the outcome is certain even when the result is not proven. Defined
+// The kind of a score. A win or loss score is always backed by a forced
+// line: the kind is certain even when the result is not proven. Defined
 // here, since the search asks it at every stored score.
-inline Outcome outcomeOf(int score) {
+inline ScoreKind scoreKindOf(int score) {
     if (score >= kWinScore - kMaxPlies) {
-        return Outcome::Win;
+        return ScoreKind::Win;
     }
     if (score <= -(kWinScore - kMaxPlies)) {
-        return Outcome::Loss;
+        return ScoreKind::Loss;
     }
-    return Outcome::Open;
+    return ScoreKind::Open;
 }
 
 // The plies until the game ends in that win or loss; -1 for Open.
 inline int pliesToEnd(int score) {
-    switch (outcomeOf(score)) {
-        case Outcome::Win:
+    switch (scoreKindOf(score)) {
+        case ScoreKind::Win:
             return kWinScore - score;
-        case Outcome::Loss:
+        case ScoreKind::Loss:
             return kWinScore + score;
-        case Outcome::Open:
+        case ScoreKind::Open:
             break;
     }
     return -1;

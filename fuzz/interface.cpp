@@ -115,6 +115,10 @@ private:
     };
 
     void step(FuzzedDataProvider& input);
+    // The operations that make, delete or connect objects, or search; false
+    // for those that work on one state.
+    bool changeWorld(FuzzedDataProvider& input, Operation operation);
+    void workOnState(FuzzedDataProvider& input, Operation operation);
 
     // A state to work on: a loose one or the engine's, null when none.
     GameState* pickState(FuzzedDataProvider& input);
@@ -122,6 +126,10 @@ private:
     Player* pickPlayer(FuzzedDataProvider& input);
     void keepState(GameState* state);
 
+    void duplicate(GameState* state);
+    void allowedCount(GameState* state);
+    void isFinal(FuzzedDataProvider& input, GameState* state);
+    void evaluate(FuzzedDataProvider& input, GameState* state);
     void performMove(FuzzedDataProvider& input, GameState* state);
     void setValue(FuzzedDataProvider& input, GameState* state);
     void getValue(FuzzedDataProvider& input, GameState* state);
@@ -172,57 +180,60 @@ void World::keepState(GameState* state) {
 void World::step(FuzzedDataProvider& input) {
     const Operation operation =
         static_cast<Operation>(input.ConsumeIntegralInRange<int>(0, kOperationCount - 1));
+    if (!changeWorld(input, operation)) {
+        workOnState(input, operation);
+    }
+}
+
+// Deletes one of the objects, if there is any, and forgets it.
+template <class T>
+void deleteOneOf(FuzzedDataProvider& input, std::vector<T*>& objects) {
+    if (!objects.empty()) {
+        const std::size_t i = input.ConsumeIntegralInRange<std::size_t>(0, objects.size() - 1);
+        delete objects[i];
+        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+bool World::changeWorld(FuzzedDataProvider& input, Operation operation) {
     switch (operation) {
         case kNewState:
             keepState(newStateOf(input));
-            return;
+            return true;
         case kDeleteState:
-            if (!states.empty()) {
-                const std::size_t i =
-                    input.ConsumeIntegralInRange<std::size_t>(0, states.size() - 1);
-                delete states[i];
-                states.erase(states.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            return;
+            deleteOneOf(input, states);
+            return true;
         case kNewPlayer:
             if (players.size() < kMaxPlayers) {
                 players.push_back(new Player(input.ConsumeIntegral<int>()));
             }
-            return;
+            return true;
         case kDeletePlayer:
-            if (!players.empty()) {
-                const std::size_t i =
-                    input.ConsumeIntegralInRange<std::size_t>(0, players.size() - 1);
-                delete players[i];
-                players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            return;
+            deleteOneOf(input, players);
+            return true;
         case kNewEngine:
             delete engine;
             engine = new Engine(input.ConsumeIntegralInRange<int>(kFewestSlots, kMostSlots));
-            return;
+            return true;
         case kSetPlayer:
             setPlayer(input);
-            return;
+            return true;
         case kGetPlayer:
             engine->getPlayer(input.ConsumeIntegral<int>());
-            return;
+            return true;
         case kSetGameState:
             setGameState(input);
-            return;
+            return true;
         case kSetName:
-        case kPlayerFields: {
-            Player* player = pickPlayer(input);
-            if (player == nullptr) {
-                return;
+        case kPlayerFields:
+            if (Player* player = pickPlayer(input)) {
+                if (operation == kSetName) {
+                    setName(input, player);
+                } else {
+                    playerFields(input, player);
+                }
             }
-            if (operation == kSetName) {
-                setName(input, player);
-            } else {
-                playerFields(input, player);
-            }
-            return;
-        }
+            return true;
         case kGetMove:
         case kGetMoveMinimax:
         case kGetMoveAlphaBeta: {
@@ -231,30 +242,22 @@ void World::step(FuzzedDataProvider& input) {
             if (player != nullptr && state != nullptr) {
                 search(input, operation, player, state);
             }
-            return;
+            return true;
         }
         default:
-            break;
+            return false;
     }
+}
 
-    // The rest work on one state.
+void World::workOnState(FuzzedDataProvider& input, Operation operation) {
     GameState* state = pickState(input);
     if (state == nullptr) {
         return;
     }
     switch (operation) {
-        case kDuplicate: {
-            const std::vector<char> before = cellsOf(state);
-            GameState* copy = state->duplicate();
-            check(copy != state && copy->getField() != state->getField(),
-                  "duplicate shares the state or its grid");
-            check(cellsOf(copy) == before && cellsOf(state) == before,
-                  "duplicate changed or did not copy the cells");
-            check(copy->getWinner() == -1 && copy->getEval() == 0 && !copy->isGameOver(),
-                  "a duplicate's bookkeeping is not fresh");
-            keepState(copy);
+        case kDuplicate:
+            duplicate(state);
             return;
-        }
         case kPerformMove:
             performMove(input, state);
             return;
@@ -270,32 +273,51 @@ void World::step(FuzzedDataProvider& input) {
         case kAllowedMoves:
             allowedMoves(state);
             return;
-        case kAllowedCount: {
-            const int count = state->getAllowedCount();
-            check(count >= 0 &&
-                      count <= state->getField()->getWidth() * state->getField()->getHeight(),
-                  "getAllowedCount out of range");
+        case kAllowedCount:
+            allowedCount(state);
             return;
-        }
-        case kIsFinal: {
-            const int a = input.ConsumeIntegral<int>();
-            const int b = input.ConsumeIntegral<int>();
-            check(!state->isFinal(a, b) || state->getWinner() == a || state->getWinner() == b,
-                  "isFinal recorded no one of its players");
+        case kIsFinal:
+            isFinal(input, state);
             return;
-        }
-        case kEvaluate: {
-            const long score =
-                state->evaluate(input.ConsumeIntegral<int>(), input.ConsumeIntegral<int>());
-            check(state->getEval() == score, "evaluate stored another score than it returned");
+        case kEvaluate:
+            evaluate(input, state);
             return;
-        }
         case kBookkeeping:
             bookkeeping(input, state);
             return;
         default:
             return;
     }
+}
+
+void World::duplicate(GameState* state) {
+    const std::vector<char> before = cellsOf(state);
+    GameState* copy = state->duplicate();
+    check(copy != state && copy->getField() != state->getField(),
+          "duplicate shares the state or its grid");
+    check(cellsOf(copy) == before && cellsOf(state) == before,
+          "duplicate changed or did not copy the cells");
+    check(copy->getWinner() == -1 && copy->getEval() == 0 && !copy->isGameOver(),
+          "a duplicate's bookkeeping is not fresh");
+    keepState(copy);
+}
+
+void World::allowedCount(GameState* state) {
+    const int count = state->getAllowedCount();
+    check(count >= 0 && count <= state->getField()->getWidth() * state->getField()->getHeight(),
+          "getAllowedCount out of range");
+}
+
+void World::isFinal(FuzzedDataProvider& input, GameState* state) {
+    const int a = input.ConsumeIntegral<int>();
+    const int b = input.ConsumeIntegral<int>();
+    check(!state->isFinal(a, b) || state->getWinner() == a || state->getWinner() == b,
+          "isFinal recorded no one of its players");
+}
+
+void World::evaluate(FuzzedDataProvider& input, GameState* state) {
+    const long score = state->evaluate(input.ConsumeIntegral<int>(), input.ConsumeIntegral<int>());
+    check(state->getEval() == score, "evaluate stored another score than it returned");
 }
 
 void World::performMove(FuzzedDataProvider& input, GameState* state) {

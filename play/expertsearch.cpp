@@ -14,12 +14,12 @@ namespace {
 // A child's score, from the opponent's view, as its parent's mover sees it:
 // the other sign, and a win or loss one ply further away.
 long scoreFromParent(int childScore) {
-    switch (expert::outcomeOf(childScore)) {
-        case expert::Outcome::Win:
+    switch (expert::scoreKindOf(childScore)) {
+        case expert::ScoreKind::Win:
             return -(childScore - 1);
-        case expert::Outcome::Loss:
+        case expert::ScoreKind::Loss:
             return -(childScore + 1);
-        case expert::Outcome::Open:
+        case expert::ScoreKind::Open:
             break;
     }
     return -childScore;
@@ -119,12 +119,12 @@ RootAnalysis analyzeByExpert(GameKind kind, expert::Searcher& searcher, GameStat
 }
 
 Verdict expertVerdictOf(long score, bool proven) {
-    switch (expert::outcomeOf(static_cast<int>(score))) {
-        case expert::Outcome::Win:
+    switch (expert::scoreKindOf(static_cast<int>(score))) {
+        case expert::ScoreKind::Win:
             return Verdict::Win;
-        case expert::Outcome::Loss:
+        case expert::ScoreKind::Loss:
             return Verdict::Loss;
-        case expert::Outcome::Open:
+        case expert::ScoreKind::Open:
             break;
     }
     return proven && score == 0 ? Verdict::Draw : Verdict::None;

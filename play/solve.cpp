@@ -46,16 +46,16 @@ MoveValue fromReply(int number, int replyScore, int emptyBefore) {
     MoveValue value;
     value.number = number;
     value.solved = true;
-    switch (expert::outcomeOf(replyScore)) {
-        case expert::Outcome::Win:
+    switch (expert::scoreKindOf(replyScore)) {
+        case expert::ScoreKind::Win:
             value.value = SolvedValue::Loss;
             value.plies = expert::pliesToEnd(replyScore) + 1;
             break;
-        case expert::Outcome::Loss:
+        case expert::ScoreKind::Loss:
             value.value = SolvedValue::Win;
             value.plies = expert::pliesToEnd(replyScore) + 1;
             break;
-        case expert::Outcome::Open:
+        case expert::ScoreKind::Open:
             value.value = SolvedValue::Draw;
             value.plies = emptyBefore;
             break;

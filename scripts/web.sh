@@ -59,8 +59,9 @@ build() {
     local simd=$!
     wait "$plain"
     wait "$simd"
-    cp web/page/index.html web/page/style.css web/page/module.js web/page/app.js \
-        web/page/worker.js "$site/"
+    # Every file of the page: its HTML, its styles, its modules and the
+    # worker's scripts.
+    cp web/page/*.html web/page/*.css web/page/*.js "$site/"
     # The native side of the agreement test, and the SIMD kernel's check.
     "${CXX:-c++}" "${flags[@]}" "${library[@]}" web/tools/agreement_table.cpp \
         -o "$native/agreement_table"

@@ -315,12 +315,12 @@ TEST_P(EveryGame, OpeningsAreRecordsThatLeaveTheGameGoing) {
         text += moves + "\n";
     }
     std::vector<std::string> read;
-    std::string error;
-    EXPECT_TRUE(twoply::readOpenings(game(), text, "builtin", read, error)) << error;
+    twoply::MatchFault fault;
+    EXPECT_TRUE(twoply::readOpenings(game(), text, "builtin", read, fault)) << fault.detail;
     EXPECT_EQ(read, openings);
     EXPECT_EQ(std::set<std::string>(openings.begin(), openings.end()).size(), openings.size());
-    EXPECT_GE(twoply::defaultDepth(game(), twoply::SearchKind::AlphaBeta), 1);
-    EXPECT_GE(twoply::defaultDepth(game(), twoply::SearchKind::Minimax), 1);
+    EXPECT_GE(twoply::defaultBrainSize(game(), twoply::SearchKind::AlphaBeta), 1);
+    EXPECT_GE(twoply::defaultBrainSize(game(), twoply::SearchKind::Minimax), 1);
 }
 
 namespace {
@@ -494,10 +494,10 @@ TEST_P(EveryGame, TheExpertProvesWhatAnExhaustiveSearchFinds) {
         const expert::Result result = expertResult(game(), position.state(), mover, limits);
         ASSERT_EQ(result.status, expert::Status::Searched) << result.refusal;
         ASSERT_TRUE(result.proven);
-        const expert::Outcome outcome = expert::outcomeOf(result.score);
-        const int proven = outcome == expert::Outcome::Win    ? 1
-                           : outcome == expert::Outcome::Loss ? -1
-                                                              : 0;
+        const expert::ScoreKind kind = expert::scoreKindOf(result.score);
+        const int proven = kind == expert::ScoreKind::Win    ? 1
+                           : kind == expert::ScoreKind::Loss ? -1
+                                                             : 0;
         EXPECT_EQ(proven, value) << "expert score " << result.score;
         if (proven == 0) {
             EXPECT_EQ(result.score, 0);

@@ -59,6 +59,49 @@ private:
 
 }  // namespace
 
+ProgramArguments::ProgramArguments(const std::vector<std::string>& args) : words{TWOPLY_PROGRAM} {
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string& word : words) {
+        pointers.push_back(&word[0]);
+    }
+    pointers.push_back(nullptr);
+}
+
+std::string ProgramArguments::commandLine() const {
+    std::string line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return line;
+}
+
+std::string readToEnd(FILE* stream) {
+    std::string text;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        text.append(buffer, count);
+    }
+    return text;
+}
+
+namespace {
+
+// Waits for the child and reads what it wrote to the two files.
+ProgramRun finishedRun(pid_t child, const std::string& outPath, const std::string& errPath) {
+    int status = 0;
+    struct rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKiB = usage.ru_maxrss;
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+}  // namespace
+
 ProgramRun runProgram(const std::vector<std::string>& args, const std::string& input) {
     Scratch scratch;
     writeFile(scratch.path("in"), input);
@@ -67,13 +110,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::string& i
 
 ProgramRun runProgramOnFile(const std::vector<std::string>& args, const std::string& inputPath) {
     Scratch scratch;
-    std::vector<std::string> words{TWOPLY_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(&word[0]);
-    }
-    argv.push_back(nullptr);
+    ProgramArguments arguments(args);
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -83,33 +120,19 @@ ProgramRun runProgramOnFile(const std::vector<std::string>& args, const std::str
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, scratch.path("err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, TWOPLY_PROGRAM, &files, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, TWOPLY_PROGRAM, &files, nullptr, arguments.argv(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) {
         throw std::runtime_error(std::string("cannot start ") + TWOPLY_PROGRAM);
     }
-    int status = 0;
-    struct rusage usage = {};
-    wait4(child, &status, 0, &usage);
-
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKiB = usage.ru_maxrss;
-    run.out = readFile(scratch.path("out"));
-    run.err = readFile(scratch.path("err"));
-    return run;
+    return finishedRun(child, scratch.path("out"), scratch.path("err"));
 }
 
 ProgramRun runProgramLimited(const std::vector<std::string>& args, int resource,
                              std::size_t bytes) {
     Scratch scratch;
-    std::vector<std::string> words{TWOPLY_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(&word[0]);
-    }
-    argv.push_back(nullptr);
+    ProgramArguments arguments(args);
     const std::string out = scratch.path("out");
     const std::string err = scratch.path("err");
     const pid_t child = fork();
@@ -123,21 +146,13 @@ ProgramRun runProgramLimited(const std::vector<std::string>& args, int resource,
         const struct rlimit limit = {bytes, bytes};
         setrlimit(static_cast<__rlimit_resource_t>(resource), &limit);
         signal(SIGXFSZ, SIG_IGN);
-        execv(TWOPLY_PROGRAM, argv.data());
+        execv(TWOPLY_PROGRAM, arguments.argv());
         _exit(127);
     }
     if (child < 0) {
         throw std::runtime_error(std::string("cannot start ") + TWOPLY_PROGRAM);
     }
-    int status = 0;
-    struct rusage usage = {};
-    wait4(child, &status, 0, &usage);
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKiB = usage.ru_maxrss;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
+    return finishedRun(child, out, err);
 }
 
 std::string printedProgram() {
@@ -150,12 +165,7 @@ std::string runInShell(const std::string& folder, const std::string& command) {
     if (pipe == nullptr) {
         return std::string();
     }
-    std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        text.append(buffer, count);
-    }
+    std::string text = readToEnd(pipe);
     pclose(pipe);
     return text;
 }

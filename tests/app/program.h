@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,27 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(const std::vector<std::string>& args, const std::string& input = "");
+
+// The program's argument vector for exec or spawn: TWOPLY_PROGRAM, then the
+// arguments, then a null pointer. It holds the words argv() points into, so
+// it must outlive the call that starts the program.
+class ProgramArguments {
+public:
+    explicit ProgramArguments(const std::vector<std::string>& args);
+    ProgramArguments(const ProgramArguments&) = delete;
+    ProgramArguments& operator=(const ProgramArguments&) = delete;
+
+    char* const* argv() { return pointers.data(); }
+    // The words joined by blanks, for a shell (none of them holds one).
+    std::string commandLine() const;
+
+private:
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+};
+
+// All that a stream gives until its end.
+std::string readToEnd(FILE* stream);
 
 // The same with the standard input read from a file, for inputs too large
 // to hold: the test's own memory then stays out of the program's peak (a

@@ -1,4 +1,5 @@
 #include "terminal.h"
+#include "program.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,13 +24,7 @@ const auto kPatience = std::chrono::seconds(60);
 // The pseudo-terminal is opened by hand rather than with forkpty, whose
 // ioctl valgrind does not know (memcheck would report it).
 TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string& term) {
-    std::vector<std::string> words{TWOPLY_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(&word[0]);
-    }
-    argv.push_back(nullptr);
+    ProgramArguments arguments(args);
     master = posix_openpt(O_RDWR | O_NOCTTY);
     const char* name =
         master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
@@ -65,7 +60,7 @@ TerminalRun::TerminalRun(const std::vector<std::string>& args, const std::string
         setrlimit(RLIMIT_CORE, &noCore);
         setenv("TERM", term.c_str(), 1);
         unsetenv("NO_COLOR");
-        execv(TWOPLY_PROGRAM, argv.data());
+        execv(TWOPLY_PROGRAM, arguments.argv());
         _exit(127);
     }
     if (child > 0) {

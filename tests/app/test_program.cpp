@@ -473,13 +473,8 @@ TEST(Program, RecordsRunAsPrintedInTheSameFolder) {
 TEST(Program, AWriteErrorEndsTheProgramAndSaysSo) {
     const std::vector<std::string> args = {"four",    "--first", "computer", "--second", "computer",
                                            "--brain", "2",       "--games",  "1000000"};
-    std::vector<std::string> words{TWOPLY_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
-    std::string command;
-    for (const std::string& word : words) {
-        command += word + " ";
-    }
-    const std::string err = runInShell("/", command + "2>&1 >/dev/full; echo $?");
+    const std::string err =
+        runInShell("/", ProgramArguments(args).commandLine() + " 2>&1 >/dev/full; echo $?");
     EXPECT_EQ(err, "twoply: cannot write the output: No space left on device\n4\n");
 }
 

@@ -4,23 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "app/numbers.h"
 #include "app/text.h"
+#include "program.h"
 
 namespace {
 
 // What bash makes of `word` as the argument of printf %s: the bytes it
 // stands for.
 std::string throughBash(const std::string& word) {
-    std::string text;
     FILE* pipe = popen(("bash -c " + shellWord("printf %s " + shellWord(word))).c_str(), "r");
     if (pipe == nullptr) {
         return "(bash did not start)";
     }
-    char buffer[256];
-    std::size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        text.append(buffer, count);
-    }
+    std::string text = readToEnd(pipe);
     pclose(pipe);
     return text;
 }
@@ -91,4 +88,32 @@ TEST(Text, ShellWordsRunAsTheyStandInBash) {
         EXPECT_TRUE(isPrintableAscii(quoted)) << quoted;
         EXPECT_EQ(throughBash(word), word) << quoted;
     }
+}
+
+// A number is the whole text or nothing: no spaces, no '+', nothing after it,
+// never octal, and a number that does not fit leaves the value as it was.
+TEST(Text, NumbersAreTheWholeTextOrNothing) {
+    struct Case {
+        const char* text;
+        bool read;
+        long value;
+    };
+    const Case kLongs[] = {
+        {"0", true, 0},   {"010", true, 10}, {"-12", true, -12},
+        {"", false, 7},   {" 1", false, 7},  {"1 ", false, 7},
+        {"+1", false, 7}, {"1x", false, 7},  {"99999999999999999999", false, 7},
+    };
+    for (const Case& c : kLongs) {
+        SCOPED_TRACE(c.text);
+        long value = 7;
+        EXPECT_EQ(twoply::readWhole(c.text, value), c.read);
+        EXPECT_EQ(value, c.value);
+    }
+    unsigned threads = 3;
+    EXPECT_FALSE(twoply::readWhole("-1", threads));
+    EXPECT_EQ(threads, 3u);
+    double seconds = 0;
+    EXPECT_TRUE(twoply::readWhole("0.25", seconds));
+    EXPECT_EQ(seconds, 0.25);
+    EXPECT_FALSE(twoply::readWhole("0.25s", seconds));
 }

@@ -146,13 +146,13 @@ bool isLegalMove(GameState* state, int mover, const Position& move) {
 }
 
 std::string scoreText(int score, bool proven) {
-    using twoply::expert::Outcome;
-    switch (twoply::expert::outcomeOf(score)) {
-        case Outcome::Win:
+    using twoply::expert::ScoreKind;
+    switch (twoply::expert::scoreKindOf(score)) {
+        case ScoreKind::Win:
             return "win in " + std::to_string(twoply::expert::pliesToEnd(score));
-        case Outcome::Loss:
+        case ScoreKind::Loss:
             return "loss in " + std::to_string(twoply::expert::pliesToEnd(score));
-        case Outcome::Open:
+        case ScoreKind::Open:
             break;
     }
     return proven && score == 0 ? "draw" : "open " + std::to_string(score);

@@ -23,8 +23,8 @@ namespace {
 
 using twoply::expert::kWinScore;
 using twoply::expert::Limits;
-using twoply::expert::Outcome;
 using twoply::expert::Result;
+using twoply::expert::ScoreKind;
 using twoply::expert::Searcher;
 using twoply::expert::Status;
 
@@ -490,20 +490,20 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
 TEST(ExpertSearcher, ScoresSayWinsAndLossesAndTheirDistance) {
     struct Case {
         int score;
-        Outcome outcome;
+        ScoreKind kind;
         int plies;
     };
     const Case cases[] = {
-        {kWinScore - 1, Outcome::Win, 1},
-        {kWinScore - 84, Outcome::Win, 84},
-        {-(kWinScore - 2), Outcome::Loss, 2},
-        {-kWinScore, Outcome::Loss, 0},
-        {0, Outcome::Open, -1},
-        {9150, Outcome::Open, -1},
-        {-9150, Outcome::Open, -1},
+        {kWinScore - 1, ScoreKind::Win, 1},
+        {kWinScore - 84, ScoreKind::Win, 84},
+        {-(kWinScore - 2), ScoreKind::Loss, 2},
+        {-kWinScore, ScoreKind::Loss, 0},
+        {0, ScoreKind::Open, -1},
+        {9150, ScoreKind::Open, -1},
+        {-9150, ScoreKind::Open, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(twoply::expert::outcomeOf(c.score), c.outcome) << c.score;
+        EXPECT_EQ(twoply::expert::scoreKindOf(c.score), c.kind) << c.score;
         EXPECT_EQ(twoply::expert::pliesToEnd(c.score), c.plies) << c.score;
     }
 }

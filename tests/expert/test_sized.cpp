@@ -268,7 +268,7 @@ TEST(ExpertClassic, DISABLED_TheFirstMovesOfTheEmptyBoard) {
         } else if (column == 2 || column == 4) {
             EXPECT_EQ(result.score, 0);
         } else {
-            EXPECT_EQ(twoply::expert::outcomeOf(result.score), twoply::expert::Outcome::Win);
+            EXPECT_EQ(twoply::expert::scoreKindOf(result.score), twoply::expert::ScoreKind::Win);
         }
         std::printf("column %d: score %d, %.1f s, %llu nodes\n", column + 1, result.score,
                     result.seconds, static_cast<unsigned long long>(result.nodes));

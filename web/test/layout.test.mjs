@@ -5,6 +5,8 @@
 // wait for is checked with axe-core. The screenshots of the phone, in both
 // schemes, land in build/web/artifacts.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
@@ -16,6 +18,7 @@ import {
   landed,
   PHONE,
   record,
+  ROOT,
   screenshotPath,
   settled,
   usePages,
@@ -366,8 +369,10 @@ describe('served to the browser', () => {
   }
 
   test('every file comes compressed, and a reload is answered with 304s', { timeout: TEST_TIMEOUT_MS }, async () => {
-    // Chromium runs the build with SIMD.
-    const files = ['/', '/style.css', '/module.js', '/twoply-simd.js', '/app.js', '/twoply-simd.wasm', '/worker.js'];
+    // Every file of web/page (index.html as /), and the build with SIMD,
+    // which Chromium runs.
+    const pageFiles = fs.readdirSync(path.join(ROOT, 'web/page')).filter((name) => name !== 'index.html');
+    const files = ['/', ...pageFiles.map((name) => `/${name}`), '/twoply-simd.js', '/twoply-simd.wasm'];
     // What the server answered, and the encodings the browser was sent
     // each file in (a 304 names none).
     const statuses = [];
