@@ -52,7 +52,7 @@ Bounded boundGrid(const char* cells, int sideToMove, const SearchCall& call, int
         bounded.score = ownLine ? kWinScore : otherLine ? -kWinScore : 0;
         return bounded;
     }
-    auto search = std::make_unique<Negamax<DropBoard<Geometry>>>(
+    auto search = std::make_unique<Negamax<DropBoard<Geometry>, true, true>>(
         *board, call.table, call.stopRequested, call.limits, call.start);
     bool stopped = false;
     bounded.score = search->searchToEnd(alpha, beta, stopped);

@@ -37,7 +37,10 @@ struct SearchReport {
 // (helper 0) reads the clock and the stop requests, and ends the search at
 // the node limit (helpers only stop early there); its result is the
 // search's.
-template <class Board, bool kPreviewLeaves = true>
+//
+// kToEnd = true: a search only to the end, called by searchToEnd alone, with
+// the ways NodeSearch keeps for such a search.
+template <class Board, bool kPreviewLeaves = true, bool kToEnd = false>
 class Negamax {
 public:
     Negamax(Board& board, Table& table, const std::atomic<bool>& stopRequested,
@@ -107,6 +110,7 @@ public:
     // stopped then says that the score means nothing.
     int searchToEnd(int alpha, int beta, bool& stopped) {
         tree.poller().startIteration(kMaxPlies);
+        tree.useMirrorKeys();
         const int score = tree.search(board.empties(), alpha, beta, 0);
         stopped = tree.poller().stopped();
         return score;
@@ -171,7 +175,7 @@ private:
 
     Board& board;
     const int depthLimit;  // 0: none
-    NodeSearch<Board, kPreviewLeaves> tree;
+    NodeSearch<Board, kPreviewLeaves, kToEnd> tree;
     ScoredMove rootMoves[Board::kMoveCount];
     int rootCount;
 };

@@ -11,6 +11,51 @@
 
 namespace twoply::expert {
 
+// A search to the end uses the table at nodes with this many empty cells
+// or more.
+constexpr int kEndTableDepth = 8;
+
+// MirrorCodes<Geometry>: a drop position as one number and its mirror
+// image's, for boards whose cells with their guards fit in 64 bits. The code
+// is the side to move's discs plus each column's discs plus its bottom cell:
+// in each column the carry leaves one bit above its discs, under which the
+// side to move's discs stand, so that no two positions share a code (the
+// side to move's colour is left out: swapping the colours leaves the value
+// for the side to move as it is).
+template <class Geometry>
+struct MirrorCodes {
+    static constexpr bool kFits = Geometry::kCells <= 64;
+    static constexpr std::uint64_t kColumn = (std::uint64_t{1} << Geometry::kStride) - 1;
+
+    static constexpr std::uint64_t bottomRow() {
+        std::uint64_t bits = 0;
+        for (int column = 0; column < Geometry::kColumns; ++column) {
+            bits |= std::uint64_t{1} << (column * Geometry::kStride);
+        }
+        return bits;
+    }
+
+    template <class Mask>
+    static std::uint64_t codeOf(Mask own, Mask occupied) {
+        return static_cast<std::uint64_t>(own) + static_cast<std::uint64_t>(occupied) + bottomRow();
+    }
+    static std::uint64_t mirrorOf(std::uint64_t code) {
+        std::uint64_t mirrored = 0;
+        for (int column = 0; column < Geometry::kColumns; ++column) {
+            mirrored |= ((code >> (column * Geometry::kStride)) & kColumn)
+                        << ((Geometry::kColumns - 1 - column) * Geometry::kStride);
+        }
+        return mirrored;
+    }
+    // A code mixed into a key, one to one (an odd product, then a shift
+    // folded in), so that the table's buckets, picked by the low bits, are
+    // evenly used.
+    static std::uint64_t keyOf(std::uint64_t code) {
+        const std::uint64_t mixed = code * 0x9e3779b97f4a7c15ull;
+        return mixed ^ (mixed >> 29);
+    }
+};
+
 // NodeSearch<Board>: the search below the root, alpha-beta with principal-
 // variation search over a Board (DropBoard or CrossBoard) that it plays
 // moves on and takes back, so that a node costs no allocation. Borrows the
@@ -37,7 +82,14 @@ namespace twoply::expert {
 // preview gives without touching the board. kPreviewLeaves = false plays
 // each leaf instead; both give the same result, node for node (the tests
 // hold them to it).
-template <class Board, bool kPreviewLeaves>
+//
+// kToEnd = true makes a search only to the end (Negamax::searchToEnd) with
+// ways of its own that the deepening search does without, so that the
+// deepening search stays as it is node for node: the table is used only
+// from kEndTableDepth empty cells up, and on a drop board that reads the
+// same mirrored (useMirrorKeys) a position and its mirror image share one
+// entry.
+template <class Board, bool kPreviewLeaves, bool kToEnd = false>
 class NodeSearch {
 public:
     using Mask = typename Board::Mask;
@@ -128,6 +180,21 @@ public:
     Poller& poller() { return watch; }
     const Poller& poller() const { return watch; }
 
+    // Keys the table's entries by the position or its mirror image,
+    // whichever has the smaller code, when the board reads the same mirrored
+    // (only for a search to the end of a drop board of at most 64 cells with
+    // guards): every position below then has its mirror image there too.
+    void useMirrorKeys() {
+        if constexpr (kToEnd) {
+            using Codes = MirrorCodes<typename Board::Geometry>;
+            if constexpr (Codes::kFits) {
+                const std::uint64_t code = Codes::codeOf(board.discsOf(board.sideToMove()),
+                                                         board.discsOf(0) | board.discsOf(1));
+                mirrorKeys = code == Codes::mirrorOf(code);
+            }
+        }
+    }
+
 private:
     using Effect = typename Board::Effect;
 
@@ -137,6 +204,7 @@ private:
     static constexpr int kReducedDepth = 3;
     // The shallowest remaining depth at which a node uses the table.
     static constexpr int kTableDepth = 2;
+    static constexpr int kTableFrom = kToEnd ? kEndTableDepth : kTableDepth;
     // Order of moves after the table's: by threats, then history.
     static constexpr int kThreatOrder = 1 << 20;
     static_assert(History<Board>::kLimit < kThreatOrder, "a threat outweighs any history");
@@ -149,12 +217,13 @@ private:
         const int side = board.sideToMove();
         const int empties = board.empties();
         const bool pvNode = beta - alpha > 1;
-        const bool useTable = depth >= kTableDepth;
-        const std::uint64_t key = board.key();
+        const bool useTable = depth >= kTableFrom;
+        bool flipped = false;
+        const std::uint64_t key = tableKey(flipped);
         int tableMove = Table::kNoMove;
         TableEntry entry;
         if (useTable && table.probe(key, entry)) {
-            tableMove = entry.move;
+            tableMove = flipped ? flippedMove(entry.move) : entry.move;
             if (!pvNode && entry.depth >= depth) {
                 const int stored = scoreFromTable(entry.score, ply);
                 if (entry.bound == Bound::Exact ||
@@ -166,10 +235,10 @@ private:
         }
 
         // The children's entries are fetched while the moves are ordered.
-        if (depth - 1 >= kTableDepth) {
+        if (depth - 1 >= kTableFrom) {
             for (std::uint64_t list = kMoveLists<Board>.of[candidates]; list != 0;
                  list >>= kMoveBits) {
-                table.prefetch(board.keyAfter(firstMove(list)));
+                table.prefetch(keyAfter(firstMove(list)));
             }
         }
 
@@ -263,7 +332,8 @@ private:
                             : best >= beta      ? Bound::Lower
                                                 : Bound::Exact;
         if (useTable) {
-            table.store(key, scoreToTable(best, ply), depth, bestMove, bound);
+            table.store(key, scoreToTable(best, ply), depth,
+                        flipped ? flippedMove(bestMove) : bestMove, bound);
         }
         return best;
     }
@@ -360,8 +430,61 @@ private:
         return after.score;
     }
 
+    // The table's key of the board now, and whether it is its mirror
+    // image's (the entry's move is then the mirror of the board's). A search
+    // to the end of a board that fits keys every entry by its position's
+    // code, mirrored or not, so that an entry's key names its position in
+    // either way; the deepening search by the board's own key.
+    std::uint64_t tableKey(bool& flipped) const {
+        if constexpr (kToEnd) {
+            using Codes = MirrorCodes<typename Board::Geometry>;
+            if constexpr (Codes::kFits) {
+                return keyOfCode(Codes::codeOf(board.discsOf(board.sideToMove()),
+                                               board.discsOf(0) | board.discsOf(1)),
+                                 flipped);
+            }
+        }
+        return board.key();
+    }
+    // The table's key after the side to move plays the move.
+    std::uint64_t keyAfter(int move) const {
+        if constexpr (kToEnd) {
+            using Codes = MirrorCodes<typename Board::Geometry>;
+            if constexpr (Codes::kFits) {
+                const Mask occupied = board.discsOf(0) | board.discsOf(1) |
+                                      (board.playable() & Board::moveCells(move));
+                bool flipped = false;
+                return keyOfCode(Codes::codeOf(board.discsOf(!board.sideToMove()), occupied),
+                                 flipped);
+            }
+        }
+        return board.keyAfter(move);
+    }
+    // The key of a position's code, or of its mirror image's when that is
+    // smaller and mirror keys are on (flipped then says so).
+    std::uint64_t keyOfCode(std::uint64_t code, bool& flipped) const {
+        using Codes = MirrorCodes<typename Board::Geometry>;
+        if (mirrorKeys) {
+            const std::uint64_t mirrored = Codes::mirrorOf(code);
+            if (mirrored < code) {
+                flipped = true;
+                return Codes::keyOf(mirrored);
+            }
+        }
+        return Codes::keyOf(code);
+    }
+    static int flippedMove(int move) {
+        if constexpr (kToEnd) {
+            if (move != Table::kNoMove) {
+                return Board::kMoveCount - 1 - move;
+            }
+        }
+        return move;
+    }
+
     Board& board;
     Table& table;
+    bool mirrorKeys = false;
     Poller watch;  // counts the nodes, reads the limits
     History<Board> history;
     std::uint8_t line[kMaxPlies + 1][kMaxPlies + 1];

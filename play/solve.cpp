@@ -67,12 +67,12 @@ MoveValue fromReply(int number, int replyScore, int emptyBefore) {
 // ply further on and from the other side: a win with the n-th ply is the
 // other's loss with its (n - 1)-th, and a judgement changes sign.
 int acrossPly(int score) {
-    switch (expert::outcomeOf(score)) {
-        case expert::Outcome::Win:
+    switch (expert::scoreKindOf(score)) {
+        case expert::ScoreKind::Win:
             return -(score + 1);
-        case expert::Outcome::Loss:
+        case expert::ScoreKind::Loss:
             return -score + 1;
-        case expert::Outcome::Open:
+        case expert::ScoreKind::Open:
             break;
     }
     return -score;
