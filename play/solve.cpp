@@ -7,7 +7,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -228,73 +230,92 @@ std::vector<int> Solution::bestMoves() const {
 namespace {
 
 // A position below a child that helpers of its probes search: one of the
-// child's children, or one of theirs, with the side to move there.
+// child's children, or one of theirs, and so on, with the side to move there.
 struct HelperNode {
     std::unique_ptr<GameState> state;
     int side;
-    int plies;  // below the child: 1 or 2
+    int plies;  // below the child, 1 to kHelperPlies
 };
 
-// The open positions one and two plies below the child, each level nearest
-// the centre first.
+// Helpers search the positions this many plies below a child and nearer.
+const int kHelperPlies = 3;
+
+// A grid's cells, and the same read mirrored (the grid holds a column's
+// cells one after the other), to tell positions apart.
+std::string cellsOf(GameState& state, bool mirrored) {
+    GameField* field = state.getField();
+    const int width = field->getWidth();
+    const int height = field->getHeight();
+    const char* cells = field->getData();
+    std::string text;
+    for (int i = 0; i < width; ++i) {
+        const int column = mirrored ? width - 1 - i : i;
+        text.append(cells + column * height, cells + (column + 1) * height);
+    }
+    return text;
+}
+
+// The open positions up to kHelperPlies plies below the child, level by
+// level, each level nearest the centre first, every position once: a
+// position met again (by another order of the same moves, or as the mirror
+// image of one met, which a search to the end of a mirrored board keys as
+// one) is left out.
 std::vector<HelperNode> nodesBelow(const GameDescription& rules, GameState& child, int side) {
     std::vector<HelperNode> nodes;
+    std::set<std::string> seen;
     const std::vector<int> order = centreFirst(rules.moveCount());
+    const bool drop = rules.shape == MoveShape::Column;
     const auto addChildren = [&](GameState& from, int player, int plies) {
         for (const int number : order) {
             std::unique_ptr<GameState> next(from.duplicate());
             Position move = rules.positionOf(number);
-            if (next->performMove(player, move) && !outcomeOf(*next).isOver()) {
-                nodes.push_back(HelperNode{std::move(next), opponentOf(player), plies});
+            if (!next->performMove(player, move) || outcomeOf(*next).isOver()) {
+                continue;
             }
+            const std::string cells = cellsOf(*next, false);
+            if (!seen.insert(cells).second || (drop && seen.count(cellsOf(*next, true)) > 0)) {
+                continue;
+            }
+            nodes.push_back(HelperNode{std::move(next), opponentOf(player), plies});
         }
     };
     addChildren(child, side, 1);
-    const std::size_t firstLevel = nodes.size();
-    for (std::size_t i = 0; i < firstLevel; ++i) {
-        addChildren(*nodes[i].state, nodes[i].side, 2);
+    std::size_t levelBegin = 0;
+    for (int plies = 2; plies <= kHelperPlies; ++plies) {
+        const std::size_t levelEnd = nodes.size();
+        for (std::size_t i = levelBegin; i < levelEnd; ++i) {
+            addChildren(*nodes[i].state, nodes[i].side, plies);
+        }
+        levelBegin = levelEnd;
     }
     return nodes;
 }
 
 #if TWOPLY_EXPERT_THREADS
-// Helper `helper` (1 to helpers) of a probe of a child with the window
-// (alpha, beta): searches the nodes below the child to the end, the first
-// level and then the second, each level from a place of its own so that the
-// helpers spread over it, each node with the probe's window as it stands
-// there. What they store in the shared table the probe then finds instead
-// of searching. Ends when `done` is raised.
+// A helper of a probe of a child with the window (alpha, beta): takes the
+// next node below the child that no helper has taken (`next`, shared), the
+// nearest levels first, and searches it to the end with the probe's window
+// as it stands there, so that the probe finds its result in the shared
+// table instead of searching it. Ends when `done` is raised or every node
+// is taken.
 void help(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
-          const std::vector<HelperNode>& nodes, int helper, int helpers, int alpha, int beta,
+          const std::vector<HelperNode>& nodes, int alpha, int beta, std::atomic<std::size_t>& next,
           const std::atomic<bool>& done, std::atomic<std::uint64_t>& nodeCount) {
     expert::Limits limits;
     limits.stopWhen = [&done]() { return done.load(std::memory_order_relaxed); };
-    std::size_t begin = 0;
-    while (begin < nodes.size()) {
-        std::size_t end = begin;
-        while (end < nodes.size() && nodes[end].plies == nodes[begin].plies) {
-            ++end;
+    for (std::size_t i = next.fetch_add(1);
+         i < nodes.size() && !done.load(std::memory_order_relaxed); i = next.fetch_add(1)) {
+        const HelperNode& node = nodes[i];
+        int low = alpha;
+        int high = beta;
+        for (int ply = 0; ply < node.plies; ++ply) {
+            const int lower = acrossPly(high);
+            high = acrossPly(low);
+            low = lower;
         }
-        const std::size_t count = end - begin;
-        const std::size_t offset =
-            count * static_cast<std::size_t>(helper - 1) / static_cast<std::size_t>(helpers);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (done.load(std::memory_order_relaxed)) {
-                return;
-            }
-            const HelperNode& node = nodes[begin + (offset + i) % count];
-            int low = alpha;
-            int high = beta;
-            for (int ply = 0; ply < node.plies; ++ply) {
-                const int lower = acrossPly(high);
-                high = acrossPly(low);
-                low = lower;
-            }
-            const expert::Bounded found =
-                bounded.searchAlongside(game, *node.state, node.side, low, high, limits);
-            nodeCount.fetch_add(found.nodes, std::memory_order_relaxed);
-        }
-        begin = end;
+        const expert::Bounded found =
+            bounded.searchAlongside(game, *node.state, node.side, low, high, limits);
+        nodeCount.fetch_add(found.nodes, std::memory_order_relaxed);
     }
 }
 #endif
@@ -306,12 +327,11 @@ public:
     ProbeCrew(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
               const std::vector<HelperNode>& nodes, int threads, int alpha, int beta) {
 #if TWOPLY_EXPERT_THREADS
-        const int helpers = threads - 1;
-        for (int helper = 1; helper <= helpers && !nodes.empty(); ++helper) {
+        for (int helper = 1; helper < threads && !nodes.empty(); ++helper) {
             try {
-                crew.emplace_back([&bounded, &game, &nodes, helper, helpers, alpha, beta, this]() {
+                crew.emplace_back([&bounded, &game, &nodes, alpha, beta, this]() {
                     try {
-                        help(bounded, game, nodes, helper, helpers, alpha, beta, done, nodes_);
+                        help(bounded, game, nodes, alpha, beta, next, done, nodes_);
                     } catch (const std::bad_alloc&) {
                         // A helper without memory leaves the probe to the others.
                     }
@@ -342,6 +362,7 @@ public:
 
 private:
     std::atomic<bool> done{false};
+    std::atomic<std::size_t> next{0};  // the first node no helper has taken
     std::atomic<std::uint64_t> nodes_{0};
     std::vector<std::thread> crew;
 };
