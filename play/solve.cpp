@@ -373,24 +373,16 @@ struct Pending {
     std::unique_ptr<GameState> child;
 };
 
-// Searches pending[first...] side by side: as many workers as moves, at
-// most `threads`, each taking the next move not yet taken, with the threads
-// shared out among them (the first ones one more when they do not divide).
+// Calls search(i, nodes) for every i below count on `workers` threads side
+// by side (the caller's among them), each taking the next i not yet taken.
 // Every worker has ended when this returns; their nodes are added to nodes.
 template <class Search>
-void searchTogether(std::vector<Pending>& pending, std::size_t first, int threads,
-                    const Search& search, std::uint64_t& nodes) {
-    if (first >= pending.size()) {
-        return;
-    }
-    const int workers =
-        static_cast<int>(std::min(pending.size() - first, static_cast<std::size_t>(threads)));
-    std::atomic<std::size_t> next{first};
+void searchTogether(std::size_t count, int workers, const Search& search, std::uint64_t& nodes) {
+    std::atomic<std::size_t> next{0};
     std::vector<std::uint64_t> counts(static_cast<std::size_t>(workers), 0);
     const auto work = [&](int worker) {
-        const int share = threads / workers + (worker < threads % workers ? 1 : 0);
-        for (std::size_t i = next.fetch_add(1); i < pending.size(); i = next.fetch_add(1)) {
-            search(pending[i], share, counts[static_cast<std::size_t>(worker)]);
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            search(i, counts[static_cast<std::size_t>(worker)]);
         }
     };
 #if TWOPLY_EXPERT_THREADS
@@ -404,7 +396,7 @@ void searchTogether(std::vector<Pending>& pending, std::size_t first, int thread
         try {
             work(worker);
         } catch (...) {
-            next.store(pending.size());
+            next.store(count);
             const std::lock_guard<std::mutex> lock(failing);
             failure = std::current_exception();
         }
@@ -608,23 +600,43 @@ Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) 
             takeBest(byNumber[static_cast<std::size_t>(move.number)]);
         }
     } else {
-        // On many threads: the first move with all of them when the others
-        // are to be held against it, then the rest side by side, the
-        // threads shared out among them, against the best move then known.
-        std::size_t first = 0;
-        if (!settings.everyMove && !valued) {
-            search(pending[0], threads, nullptr, solution.nodes);
-            takeBest(byNumber[static_cast<std::size_t>(pending[0].number)]);
-            first = 1;
-        }
+        // On many threads the moves are searched side by side over the
+        // shared table. With every move's value asked for, the threads are
+        // shared out evenly. Otherwise each move but the first is held
+        // against the best so far or, while none is known, against the
+        // slowest win there can be: a move worse than that is worse than
+        // any win, and is held against the best again should that turn out
+        // no win. The first move, valued whole and most often the longest,
+        // gets the threads the others leave.
+        MoveValue slowestWin;
+        slowestWin.solved = true;
+        slowestWin.value = SolvedValue::Win;
+        slowestWin.plies = settings.weak ? -1 : empty % 2 == 1 ? empty : empty - 1;
+        const bool guessing = !settings.everyMove && !valued;
+        const MoveValue* bar = settings.everyMove ? nullptr : valued ? &best : &slowestWin;
+        const int count = static_cast<int>(pending.size());
+        const int workers = std::min(count, threads);
         searchTogether(
-            pending, first, threads,
-            [&](Pending& move, int share, std::uint64_t& nodes) {
-                search(move, share, valued ? &best : nullptr, nodes);
+            pending.size(), workers,
+            [&](std::size_t i, std::uint64_t& nodes) {
+                const int index = static_cast<int>(i);
+                const int share = settings.everyMove
+                                      ? threads / workers + (index < threads % workers ? 1 : 0)
+                                  : index == 0 ? threads - (workers - 1)
+                                               : 1;
+                search(pending[i], share, guessing && index == 0 ? nullptr : bar, nodes);
             },
             solution.nodes);
         for (const Pending& move : pending) {
             takeBest(byNumber[static_cast<std::size_t>(move.number)]);
+        }
+        if (guessing && !(valued && best.value == SolvedValue::Win)) {
+            for (Pending& move : pending) {
+                if (byNumber[static_cast<std::size_t>(move.number)].worse) {
+                    search(move, threads, valued ? &best : nullptr, solution.nodes);
+                    takeBest(byNumber[static_cast<std::size_t>(move.number)]);
+                }
+            }
         }
     }
 

@@ -214,6 +214,7 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
                              {"best moves", false, false, 1},
                              {"best moves, weak", true, false, 1},
                              {"every move, 3 threads", false, true, 3},
+                             {"best moves, 3 threads", false, false, 3},
                              {"best moves, weak, 3 threads", true, false, 3}};
     const int kPositions = 12;
     twoply::PositionSolver solver(4);
