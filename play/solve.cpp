@@ -511,7 +511,9 @@ MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& ch
 //    win or a draw in 1 ply; any other is searched for the opponent, with no
 //    limit but the time left, and counts only once proven. Unless every
 //    move's value is asked for, a move is first held against the best one
-//    so far, and valued only when it is not worse.
+//    so far, and valued only when it is not worse. On a board that reads
+//    the same mirrored, a column's mirror takes its value. On many threads
+//    the moves are searched side by side (see below).
 // 3. The value is the best move's.
 Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) {
     const GameDescription& rules = game.description();
