@@ -609,7 +609,9 @@ Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) 
         // slowest win there can be: a move worse than that is worse than
         // any win, and is held against the best again should that turn out
         // no win. The first move, valued whole and most often the longest,
-        // gets the threads the others leave.
+        // gets all the threads and the others one each: for a while there
+        // are more threads than asked, but none is left idle once the others
+        // are done.
         MoveValue slowestWin;
         slowestWin.solved = true;
         slowestWin.value = SolvedValue::Win;
@@ -624,7 +626,7 @@ Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) 
                 const int index = static_cast<int>(i);
                 const int share = settings.everyMove
                                       ? threads / workers + (index < threads % workers ? 1 : 0)
-                                  : index == 0 ? threads - (workers - 1)
+                                  : index == 0 ? threads
                                                : 1;
                 search(pending[i], share, guessing && index == 0 ? nullptr : bar, nodes);
             },

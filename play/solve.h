@@ -46,7 +46,10 @@ struct SolveSettings {
     // Threads to search with, 1 to expert::kMaxThreads: the caller's, and
     // helpers that search the positions below the one searched into the
     // table they share. The values are the same at any count; the nodes and
-    // the time are not. One thread searches the same way every time.
+    // the time are not. One thread searches the same way every time. Without
+    // everyMove, the first move's search has all of them while each of the
+    // other moves has one of its own beside it, so that for a while there
+    // are up to threads + moves - 1 threads.
     int threads = 1;
 };
 
