@@ -1,7 +1,6 @@
 #include "app/ucigo.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
