@@ -10,6 +10,7 @@
 
 #include "app/matchfaults.h"
 #include "app/matchfiles.h"
+#include "app/numbers.h"
 #include "app/text.h"
 #include "app/usage.h"
 #include "match/openingsfile.h"
@@ -106,14 +107,7 @@ struct Given {
 
 // Reads the whole of `text` as a decimal number from 0 to 2^64 - 1.
 bool readSeed(const std::string& text, std::uint64_t& seed) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const std::from_chars_result read = std::from_chars(text.data(), end, value);
-    if (read.ec != std::errc() || read.ptr != end) {
-        return false;
-    }
-    seed = value;
-    return true;
+    return twoply::readWhole(text, seed);
 }
 
 // The game, if named first, and the two players. Returns an empty string or

@@ -1,10 +1,10 @@
 #include "app/ucigo.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
+#include "app/numbers.h"
 #include "expert/expert.h"
 #include "play/expertsearch.h"
 
@@ -30,10 +30,9 @@ constexpr double kIncrementShare = 0.75;
 }  // namespace
 
 long long protocolNumber(const std::string& word, long long fallback) {
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(word.c_str(), &end, 10);
-    return errno != 0 || end == word.c_str() || *end != '\0' ? fallback : value;
+    long long value = fallback;
+    twoply::readWhole(word, value);
+    return value;
 }
 
 GoRequest goRequestOf(const std::vector<std::string>& words) {

@@ -43,6 +43,19 @@ memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99 --track-origins=y
     --num-callers=40 --fair-sched=yes --suppressions="$PWD/tests/app/valgrind.supp"
     --trace-children=yes --log-file="$PWD/$logs/%p.log")
 
+# A suppression names twoply's own functions by their symbols, so a rename
+# would leave it matching nothing and the run would fail on what it was
+# written for, by chance of timing. Every such name must still be a symbol
+# of the program.
+symbols=$(nm "$build/app/twoply" | awk '{print $NF}')
+while read -r pattern; do
+    regex=$(sed 's/\*/.*/g' <<<"$pattern")
+    if ! grep -qE "^${regex}\$" <<<"$symbols"; then
+        echo "memcheck: no function of twoply matches the suppression's fun:$pattern" >&2
+        exit 1
+    fi
+done < <(sed -n 's/^ *fun:\(.*\(twoply\|gamesession\|runGames\).*\)$/\1/p' tests/app/valgrind.supp)
+
 # The library's bulk tests (a million random boards through both scans, the
 # benchmark's deep searches and their signature) repeat the code paths of the
 # other tests many times over; under valgrind they would take the better part
