@@ -27,7 +27,8 @@ TEST(SolveCommand, OneTabSeparatedLineAPositionReadFromInput) {
 }
 
 // --all gives every legal move's own value; --weak leaves the distances
-// out; --json says the same as one object a line.
+// out; --json says the same as one object a line; --threads changes none
+// of it.
 TEST(SolveCommand, AllWeakAndJsonSayTheSameValues) {
     struct Case {
         std::vector<std::string> args;
@@ -43,6 +44,11 @@ TEST(SolveCommand, AllWeakAndJsonSayTheSameValues) {
          "{\"moves\":\"1234567\",\"value\":\"loss\",\"plies\":0,\"best\":[],\"nodes\":0}\n"},
         {{"solve", "tictactoe", "55", "--json"},
          "{\"moves\":\"55\",\"error\":\"cell 5 is already taken at position 2\"}\n"},
+        {{"solve", "classic", "16745623452473", "--all", "--threads", "3"},
+         "16745623452473\tloss\t22\t2\t1:loss:6\t2:loss:22\t3:loss:2\t4:loss:6\t5:loss:10\t"
+         "6:loss:8\t7:loss:10\n"},
+        {{"solve", "classic", "15676523633616", "--threads", "3"},
+         "15676523633616\tloss\t24\t367\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runProgram(c.args);
