@@ -49,7 +49,8 @@ list(APPEND TWOPLY_PUBLIC_HEADERS expert/bounded.h)
 # Four in a row's scans and their kernels are internal: their hooks serve the
 # tests and the benchmark only, and are not part of the interface consumers
 # get. So is the match's JSON, behind its results files.
-list(REMOVE_ITEM TWOPLY_PUBLIC_HEADERS games/dropscan.h games/dropbits.h match/json.h)
+list(REMOVE_ITEM TWOPLY_PUBLIC_HEADERS games/dropscan.h games/dropbits.h match/json.h
+    play/solvecrew.h play/solvescores.h)
 
 # 1. Build tree: one forwarding header per public header, under
 #    <build>/include/twoply/. Each names its original by absolute path, so that

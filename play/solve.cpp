@@ -14,8 +14,19 @@
 #include <utility>
 
 #include "play/outcome.h"
+#include "play/solvecrew.h"
+#include "play/solvescores.h"
 
 namespace twoply {
+
+using solving::centreFirst;
+using solving::fromReply;
+using solving::HelperNode;
+using solving::Known;
+using solving::moverValue;
+using solving::nodesBelow;
+using solving::ProbeCrew;
+using solving::searchTogether;
 
 namespace {
 
@@ -42,121 +53,6 @@ int emptyCells(GameState& state) {
     return empty;
 }
 
-// The value of the move that led to `child`, from the mover's side, given
-// the opponent's proven score there: the other sign, one ply further.
-MoveValue fromReply(int number, int replyScore, int emptyBefore) {
-    MoveValue value;
-    value.number = number;
-    value.solved = true;
-    switch (expert::scoreKindOf(replyScore)) {
-        case expert::ScoreKind::Win:
-            value.value = SolvedValue::Loss;
-            value.plies = expert::pliesToEnd(replyScore) + 1;
-            break;
-        case expert::ScoreKind::Loss:
-            value.value = SolvedValue::Win;
-            value.plies = expert::pliesToEnd(replyScore) + 1;
-            break;
-        case expert::ScoreKind::Open:
-            value.value = SolvedValue::Draw;
-            value.plies = emptyBefore;
-            break;
-    }
-    return value;
-}
-
-// A score of a child's search as its own children's searches see it, one
-// ply further on and from the other side: a win with the n-th ply is the
-// other's loss with its (n - 1)-th, and a judgement changes sign.
-int acrossPly(int score) {
-    switch (expert::scoreKindOf(score)) {
-        case expert::ScoreKind::Win:
-            return -(score + 1);
-        case expert::ScoreKind::Loss:
-            return -score + 1;
-        case expert::ScoreKind::Open:
-            break;
-    }
-    return -score;
-}
-
-// What the probes of one child have shown of its value, for its side to
-// move: the value is one of scores[low..high], every score a search to the
-// end can prove there, ascending. A strong solve holds every loss and win
-// at a distance of the right parity (that side moves on the odd plies, so
-// it wins on an odd one and loses on an even one) and the draw; a weak one
-// holds -1, 0 and 1, for a loss, a draw and a win at any distance.
-struct Known {
-    std::vector<int> scores;
-    int low = 0;
-    int high = 0;
-    bool weak = false;
-
-    Known(int empty, bool weakOnly) : weak(weakOnly) {
-        if (weak) {
-            scores = {-1, 0, 1};
-        } else {
-            for (int plies = 2; plies <= empty; plies += 2) {
-                scores.push_back(-(expert::kWinScore - plies));
-            }
-            scores.push_back(0);
-            for (int plies = empty % 2 == 1 ? empty : empty - 1; plies >= 1; plies -= 2) {
-                scores.push_back(expert::kWinScore - plies);
-            }
-        }
-        high = static_cast<int>(scores.size()) - 1;
-    }
-
-    bool settled() const { return low == high; }
-    int value() const { return scores[low]; }
-
-    // The window of the next probe: (-1, 1) while the value may be a loss
-    // or a win, which settles a draw at once and the side otherwise;
-    // then null windows that halve what is left.
-    std::pair<int, int> nextWindow() const {
-        if (scores[low] < 0 && scores[high] > 0) {
-            return {-1, 1};
-        }
-        const int middle = scores[low + (high - low + 1) / 2];
-        return {middle - 1, middle};
-    }
-
-    // Takes in a search's score with the window (alpha, beta): at or below
-    // alpha it bounds the value from above, at or above beta from below,
-    // between them it is the value. A weak solve counts only the sign.
-    void narrow(int alpha, int beta, int score) {
-        if (weak) {
-            score = score > 0 ? 1 : score < 0 ? -1 : 0;
-        }
-        if (score < beta) {
-            while (high > low && scores[high] > score) {
-                --high;
-            }
-        }
-        if (score > alpha) {
-            while (low < high && scores[low] < score) {
-                ++low;
-            }
-        }
-        if ((score < beta && scores[low] > score) || (score > alpha && scores[high] < score)) {
-            throw std::logic_error("the proofs of a position disagree");
-        }
-    }
-};
-
-// The mover's value of the move to a child whose value for its own side to
-// move is `score` (a Known score).
-MoveValue moverValue(int number, int score, int emptyBefore, bool weak) {
-    if (!weak) {
-        return fromReply(number, score, emptyBefore);
-    }
-    MoveValue value;
-    value.number = number;
-    value.solved = true;
-    value.value = score > 0 ? SolvedValue::Loss : score < 0 ? SolvedValue::Win : SolvedValue::Draw;
-    return value;
-}
-
 // True when the drop board reads the same mirrored left to right: each
 // column's move is then worth what its mirror's is.
 bool isMirrored(const GameDescription& rules, GameState& state) {
@@ -175,19 +71,6 @@ bool isMirrored(const GameDescription& rules, GameState& state) {
         }
     }
     return true;
-}
-
-// The move numbers of a game nearest the centre first (a drop game's best
-// move is most often there), ties to the left.
-std::vector<int> centreFirst(int count) {
-    std::vector<int> numbers;
-    for (int number = 1; number <= count; ++number) {
-        numbers.push_back(number);
-    }
-    std::stable_sort(numbers.begin(), numbers.end(), [count](int a, int b) {
-        return std::abs(2 * a - count - 1) < std::abs(2 * b - count - 1);
-    });
-    return numbers;
 }
 
 }  // namespace
@@ -229,200 +112,11 @@ std::vector<int> Solution::bestMoves() const {
 
 namespace {
 
-// A position below a child that helpers of its probes search: one of the
-// child's children, or one of theirs, and so on, with the side to move there.
-struct HelperNode {
-    std::unique_ptr<GameState> state;
-    int side;
-    int plies;  // below the child, 1 to kHelperPlies
-};
-
-// Helpers search the positions this many plies below a child and nearer.
-const int kHelperPlies = 3;
-
-// A grid's cells, and the same read mirrored (the grid holds a column's
-// cells one after the other), to tell positions apart.
-std::string cellsOf(GameState& state, bool mirrored) {
-    GameField* field = state.getField();
-    const int width = field->getWidth();
-    const int height = field->getHeight();
-    const char* cells = field->getData();
-    std::string text;
-    for (int i = 0; i < width; ++i) {
-        const int column = mirrored ? width - 1 - i : i;
-        text.append(cells + column * height, cells + (column + 1) * height);
-    }
-    return text;
-}
-
-// The open positions up to kHelperPlies plies below the child, level by
-// level, each level nearest the centre first, every position once: a
-// position met again (by another order of the same moves, or as the mirror
-// image of one met, which a search to the end of a mirrored board keys as
-// one) is left out.
-std::vector<HelperNode> nodesBelow(const GameDescription& rules, GameState& child, int side) {
-    std::vector<HelperNode> nodes;
-    std::set<std::string> seen;
-    const std::vector<int> order = centreFirst(rules.moveCount());
-    const bool drop = rules.shape == MoveShape::Column;
-    const auto addChildren = [&](GameState& from, int player, int plies) {
-        for (const int number : order) {
-            std::unique_ptr<GameState> next(from.duplicate());
-            Position move = rules.positionOf(number);
-            if (!next->performMove(player, move) || outcomeOf(*next).isOver()) {
-                continue;
-            }
-            const std::string cells = cellsOf(*next, false);
-            if (!seen.insert(cells).second || (drop && seen.count(cellsOf(*next, true)) > 0)) {
-                continue;
-            }
-            nodes.push_back(HelperNode{std::move(next), opponentOf(player), plies});
-        }
-    };
-    addChildren(child, side, 1);
-    std::size_t levelBegin = 0;
-    for (int plies = 2; plies <= kHelperPlies; ++plies) {
-        const std::size_t levelEnd = nodes.size();
-        for (std::size_t i = levelBegin; i < levelEnd; ++i) {
-            addChildren(*nodes[i].state, nodes[i].side, plies);
-        }
-        levelBegin = levelEnd;
-    }
-    return nodes;
-}
-
-#if TWOPLY_EXPERT_THREADS
-// A helper of a probe of a child with the window (alpha, beta): takes the
-// next node below the child that no helper has taken (`next`, shared), the
-// nearest levels first, and searches it to the end with the probe's window
-// as it stands there, so that the probe finds its result in the shared
-// table instead of searching it. Ends when `done` is raised or every node
-// is taken.
-void help(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
-          const std::vector<HelperNode>& nodes, int alpha, int beta, std::atomic<std::size_t>& next,
-          const std::atomic<bool>& done, std::atomic<std::uint64_t>& nodeCount) {
-    expert::Limits limits;
-    limits.stopWhen = [&done]() { return done.load(std::memory_order_relaxed); };
-    for (std::size_t i = next.fetch_add(1);
-         i < nodes.size() && !done.load(std::memory_order_relaxed); i = next.fetch_add(1)) {
-        const HelperNode& node = nodes[i];
-        int low = alpha;
-        int high = beta;
-        for (int ply = 0; ply < node.plies; ++ply) {
-            const int lower = acrossPly(high);
-            high = acrossPly(low);
-            low = lower;
-        }
-        const expert::Bounded found =
-            bounded.searchAlongside(game, *node.state, node.side, low, high, limits);
-        nodeCount.fetch_add(found.nodes, std::memory_order_relaxed);
-    }
-}
-#endif
-
-// A probe's helpers: started with it, raised to stop and joined when it
-// ends, however it ends.
-class ProbeCrew {
-public:
-    ProbeCrew(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
-              const std::vector<HelperNode>& nodes, int threads, int alpha, int beta) {
-#if TWOPLY_EXPERT_THREADS
-        for (int helper = 1; helper < threads && !nodes.empty(); ++helper) {
-            try {
-                crew.emplace_back([&bounded, &game, &nodes, alpha, beta, this]() {
-                    try {
-                        help(bounded, game, nodes, alpha, beta, next, done, nodes_);
-                    } catch (const std::bad_alloc&) {
-                        // A helper without memory leaves the probe to the others.
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-#else
-        (void)bounded, (void)game, (void)nodes, (void)threads, (void)alpha, (void)beta;
-#endif
-    }
-    ProbeCrew(const ProbeCrew&) = delete;
-    ProbeCrew& operator=(const ProbeCrew&) = delete;
-    ~ProbeCrew() {
-        finish();
-    }
-
-    // Stops and joins the helpers; the nodes they searched.
-    std::uint64_t finish() {
-        done.store(true, std::memory_order_relaxed);
-        for (std::thread& thread : crew) {
-            thread.join();
-        }
-        crew.clear();
-        return nodes_.load(std::memory_order_relaxed);
-    }
-
-private:
-    std::atomic<bool> done{false};
-    std::atomic<std::size_t> next{0};  // the first node no helper has taken
-    std::atomic<std::uint64_t> nodes_{0};
-    std::vector<std::thread> crew;
-};
-
 // A move still to be searched, and the position it leads to.
 struct Pending {
     int number;
     std::unique_ptr<GameState> child;
 };
-
-// Calls search(i, nodes) for every i below count on `workers` threads side
-// by side (the caller's among them), each taking the next i not yet taken.
-// Every worker has ended when this returns; their nodes are added to nodes.
-template <class Search>
-void searchTogether(std::size_t count, int workers, const Search& search, std::uint64_t& nodes) {
-    std::atomic<std::size_t> next{0};
-    std::vector<std::uint64_t> counts(static_cast<std::size_t>(workers), 0);
-    const auto work = [&](int worker) {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            search(i, counts[static_cast<std::size_t>(worker)]);
-        }
-    };
-#if TWOPLY_EXPERT_THREADS
-    // The caller's thread is worker 0; a worker that cannot be started
-    // leaves its moves to the others. A worker's exception (a table or a
-    // board that cannot be had) ends the taking of moves and is thrown on
-    // the caller's thread once all have ended.
-    std::mutex failing;
-    std::exception_ptr failure;
-    const auto guarded = [&](int worker) {
-        try {
-            work(worker);
-        } catch (...) {
-            next.store(count);
-            const std::lock_guard<std::mutex> lock(failing);
-            failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> crew;
-    for (int worker = 1; worker < workers; ++worker) {
-        try {
-            crew.emplace_back(guarded, worker);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    guarded(0);
-    for (std::thread& thread : crew) {
-        thread.join();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-#else
-    work(0);
-#endif
-    for (const std::uint64_t count : counts) {
-        nodes += count;
-    }
-}
 
 }  // namespace
 
