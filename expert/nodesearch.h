@@ -8,53 +8,13 @@
 #include "expert/poller.h"
 #include "expert/scores.h"
 #include "expert/table.h"
+#include "expert/tablekeys.h"
 
 namespace twoply::expert {
 
 // A search to the end uses the table at nodes with this many empty cells
 // or more.
 constexpr int kEndTableDepth = 8;
-
-// MirrorCodes<Geometry>: a drop position as one number and its mirror
-// image's, for boards whose cells with their guards fit in 64 bits. The code
-// is the side to move's discs plus each column's discs plus its bottom cell:
-// in each column the carry leaves one bit above its discs, under which the
-// side to move's discs stand, so that no two positions share a code (the
-// side to move's colour is left out: swapping the colours leaves the value
-// for the side to move as it is).
-template <class Geometry>
-struct MirrorCodes {
-    static constexpr bool kFits = Geometry::kCells <= 64;
-    static constexpr std::uint64_t kColumn = (std::uint64_t{1} << Geometry::kStride) - 1;
-
-    static constexpr std::uint64_t bottomRow() {
-        std::uint64_t bits = 0;
-        for (int column = 0; column < Geometry::kColumns; ++column) {
-            bits |= std::uint64_t{1} << (column * Geometry::kStride);
-        }
-        return bits;
-    }
-
-    template <class Mask>
-    static std::uint64_t codeOf(Mask own, Mask occupied) {
-        return static_cast<std::uint64_t>(own) + static_cast<std::uint64_t>(occupied) + bottomRow();
-    }
-    static std::uint64_t mirrorOf(std::uint64_t code) {
-        std::uint64_t mirrored = 0;
-        for (int column = 0; column < Geometry::kColumns; ++column) {
-            mirrored |= ((code >> (column * Geometry::kStride)) & kColumn)
-                        << ((Geometry::kColumns - 1 - column) * Geometry::kStride);
-        }
-        return mirrored;
-    }
-    // A code mixed into a key, one to one (an odd product, then a shift
-    // folded in), so that the table's buckets, picked by the low bits, are
-    // evenly used.
-    static std::uint64_t keyOf(std::uint64_t code) {
-        const std::uint64_t mixed = code * 0x9e3779b97f4a7c15ull;
-        return mixed ^ (mixed >> 29);
-    }
-};
 
 // NodeSearch<Board>: the search below the root, alpha-beta with principal-
 // variation search over a Board (DropBoard or CrossBoard) that it plays
@@ -95,7 +55,7 @@ public:
     using Mask = typename Board::Mask;
 
     NodeSearch(Board& board, Table& table, const Poller& poller)
-        : board(board), table(table), watch(poller), history{}, line{}, lineLength{} {}
+        : board(board), table(table), keys(board), watch(poller), history{}, line{}, lineLength{} {}
 
     // The value of the board for the side to move at `ply` plies from the
     // root, searched `depth` plies deep in the window (alpha, beta): a score
@@ -180,20 +140,8 @@ public:
     Poller& poller() { return watch; }
     const Poller& poller() const { return watch; }
 
-    // Keys the table's entries by the position or its mirror image,
-    // whichever has the smaller code, when the board reads the same mirrored
-    // (only for a search to the end of a drop board of at most 64 cells with
-    // guards): every position below then has its mirror image there too.
-    void useMirrorKeys() {
-        if constexpr (kToEnd) {
-            using Codes = MirrorCodes<typename Board::Geometry>;
-            if constexpr (Codes::kFits) {
-                const std::uint64_t code = Codes::codeOf(board.discsOf(board.sideToMove()),
-                                                         board.discsOf(0) | board.discsOf(1));
-                mirrorKeys = code == Codes::mirrorOf(code);
-            }
-        }
-    }
+    // Keys the table by the position or its mirror image (TableKeys).
+    void useMirrorKeys() { keys.useMirrorKeys(); }
 
 private:
     using Effect = typename Board::Effect;
@@ -219,11 +167,11 @@ private:
         const bool pvNode = beta - alpha > 1;
         const bool useTable = depth >= kTableFrom;
         bool flipped = false;
-        const std::uint64_t key = tableKey(flipped);
+        const std::uint64_t key = keys.tableKey(flipped);
         int tableMove = Table::kNoMove;
         TableEntry entry;
         if (useTable && table.probe(key, entry)) {
-            tableMove = flipped ? flippedMove(entry.move) : entry.move;
+            tableMove = flipped ? keys.flippedMove(entry.move) : entry.move;
             if (!pvNode && entry.depth >= depth) {
                 const int stored = scoreFromTable(entry.score, ply);
                 if (entry.bound == Bound::Exact ||
@@ -238,7 +186,7 @@ private:
         if (depth - 1 >= kTableFrom) {
             for (std::uint64_t list = kMoveLists<Board>.of[candidates]; list != 0;
                  list >>= kMoveBits) {
-                table.prefetch(keyAfter(firstMove(list)));
+                table.prefetch(keys.keyAfter(firstMove(list)));
             }
         }
 
@@ -333,7 +281,7 @@ private:
                                                 : Bound::Exact;
         if (useTable) {
             table.store(key, scoreToTable(best, ply), depth,
-                        flipped ? flippedMove(bestMove) : bestMove, bound);
+                        flipped ? keys.flippedMove(bestMove) : bestMove, bound);
         }
         return best;
     }
@@ -430,62 +378,10 @@ private:
         return after.score;
     }
 
-    // The table's key of the board now, and whether it is its mirror
-    // image's (the entry's move is then the mirror of the board's). A search
-    // to the end of a board that fits keys every entry by its position's
-    // code, mirrored or not, so that an entry's key names its position in
-    // either way; the deepening search by the board's own key.
-    std::uint64_t tableKey(bool& flipped) const {
-        if constexpr (kToEnd) {
-            using Codes = MirrorCodes<typename Board::Geometry>;
-            if constexpr (Codes::kFits) {
-                return keyOfCode(Codes::codeOf(board.discsOf(board.sideToMove()),
-                                               board.discsOf(0) | board.discsOf(1)),
-                                 flipped);
-            }
-        }
-        return board.key();
-    }
-    // The table's key after the side to move plays the move.
-    std::uint64_t keyAfter(int move) const {
-        if constexpr (kToEnd) {
-            using Codes = MirrorCodes<typename Board::Geometry>;
-            if constexpr (Codes::kFits) {
-                const Mask occupied = board.discsOf(0) | board.discsOf(1) |
-                                      (board.playable() & Board::moveCells(move));
-                bool flipped = false;
-                return keyOfCode(Codes::codeOf(board.discsOf(!board.sideToMove()), occupied),
-                                 flipped);
-            }
-        }
-        return board.keyAfter(move);
-    }
-    // The key of a position's code, or of its mirror image's when that is
-    // smaller and mirror keys are on (flipped then says so).
-    std::uint64_t keyOfCode(std::uint64_t code, bool& flipped) const {
-        using Codes = MirrorCodes<typename Board::Geometry>;
-        if (mirrorKeys) {
-            const std::uint64_t mirrored = Codes::mirrorOf(code);
-            if (mirrored < code) {
-                flipped = true;
-                return Codes::keyOf(mirrored);
-            }
-        }
-        return Codes::keyOf(code);
-    }
-    static int flippedMove(int move) {
-        if constexpr (kToEnd) {
-            if (move != Table::kNoMove) {
-                return Board::kMoveCount - 1 - move;
-            }
-        }
-        return move;
-    }
-
     Board& board;
     Table& table;
-    bool mirrorKeys = false;
-    Poller watch;  // counts the nodes, reads the limits
+    TableKeys<Board, kToEnd> keys;  // the table's keys of the board's positions
+    Poller watch;                   // counts the nodes, reads the limits
     History<Board> history;
     std::uint8_t line[kMaxPlies + 1][kMaxPlies + 1];
     int lineLength[kMaxPlies + 2];

@@ -113,11 +113,10 @@ void help(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
 }
 #endif
 
-
 }  // namespace
 
 ProbeCrew::ProbeCrew(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
-                 const std::vector<HelperNode>& nodes, int threads, int alpha, int beta) {
+                     const std::vector<HelperNode>& nodes, int threads, int alpha, int beta) {
 #if TWOPLY_EXPERT_THREADS
     for (int helper = 1; helper < threads && !nodes.empty(); ++helper) {
         try {

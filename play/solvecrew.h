@@ -47,9 +47,7 @@ public:
               const std::vector<HelperNode>& nodes, int threads, int alpha, int beta);
     ProbeCrew(const ProbeCrew&) = delete;
     ProbeCrew& operator=(const ProbeCrew&) = delete;
-    ~ProbeCrew() {
-        finish();
-    }
+    ~ProbeCrew() { finish(); }
 
     // Stops and joins the helpers; the nodes they searched.
     std::uint64_t finish();
