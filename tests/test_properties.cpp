@@ -26,19 +26,12 @@
 #include "search/player.h"
 #include "support/boards.h"
 #include "support/counting_state.h"
+#include "support/sanitizers.h"
 
 // Under AddressSanitizer the allocator reports the bytes in use, so the search
 // property can see a move array or a copy that was never released; other
 // builds leave that to LeakSanitizer and valgrind.
-#if defined(__SANITIZE_ADDRESS__)
-#define TWOPLY_HEAP_IS_COUNTED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TWOPLY_HEAP_IS_COUNTED 1
-#endif
-#endif
-
-#ifdef TWOPLY_HEAP_IS_COUNTED
+#if TWOPLY_ADDRESS_SANITIZER
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -337,12 +330,12 @@ RC_GTEST_PROP(SearchProperties, SearchLeavesTheBoardAndReleasesEverything, ()) {
     Player player(id);
     player.setBrainsize(brainsize);
 
-#ifdef TWOPLY_HEAP_IS_COUNTED
+#if TWOPLY_ADDRESS_SANITIZER
     const std::size_t heapBefore = __sanitizer_get_current_allocated_bytes();
 #endif
     const Position move =
         minimax ? player.getMoveMinimax(root.get(), 0) : player.getMove(root.get());
-#ifdef TWOPLY_HEAP_IS_COUNTED
+#if TWOPLY_ADDRESS_SANITIZER
     const std::size_t heapAfter = __sanitizer_get_current_allocated_bytes();
     RC_ASSERT(heapAfter == heapBefore);
 #endif

@@ -21,6 +21,7 @@
 #include "app/text.h"
 #include "match/results.h"
 #include "program.h"
+#include "tests/support/sanitizers.h"
 #include "terminal.h"
 
 namespace {
@@ -94,7 +95,7 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 // Whether this process runs under valgrind, which an address-space limit
 // would stop, or a sanitizer, whose shadow memory needs more than any.
 bool addressSpaceIsWatched() {
-#if defined(__SANITIZE_ADDRESS__)
+#if TWOPLY_ADDRESS_SANITIZER
     return true;
 #else
     const char* preload = std::getenv("LD_PRELOAD");
