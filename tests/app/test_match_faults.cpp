@@ -21,8 +21,8 @@
 #include "app/text.h"
 #include "match/results.h"
 #include "program.h"
-#include "tests/support/sanitizers.h"
 #include "terminal.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
