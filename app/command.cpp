@@ -42,16 +42,18 @@ std::string strengthOf(const Options& options, int x, int o) {
     if (options.search != twoply::SearchKind::AlphaBeta) {
         text += option("--search", twoply::searchWord(options.search));
     }
-    const int standard = twoply::defaultDepth(options.game, options.search);
+    const int standard = twoply::defaultBrainSize(options.game, options.search);
     if (options.seconds <= 0) {
-        return text + brainsOf(options.brain[x], options.brain[o], standard) + threads;
+        return text + brainsOf(options.brainSize[x], options.brainSize[o], standard) + threads;
     }
-    const bool capped[2] = {options.brainCaps[x], options.brainCaps[o]};
-    if (capped[0] && capped[1] && options.brain[x] == options.brain[o]) {
-        text += option("--brain", std::to_string(options.brain[x]));
+    const bool capped[2] = {options.depthCapped[x], options.depthCapped[o]};
+    if (capped[0] && capped[1] && options.brainSize[x] == options.brainSize[o]) {
+        text += option("--brain", std::to_string(options.brainSize[x]));
     } else {
-        text += capped[0] ? option("--brain1", std::to_string(options.brain[x])) : std::string();
-        text += capped[1] ? option("--brain2", std::to_string(options.brain[o])) : std::string();
+        text +=
+            capped[0] ? option("--brain1", std::to_string(options.brainSize[x])) : std::string();
+        text +=
+            capped[1] ? option("--brain2", std::to_string(options.brainSize[o])) : std::string();
     }
     return text + option("--time", secondsArgument(options.seconds)) + threads;
 }

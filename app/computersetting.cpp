@@ -5,7 +5,7 @@ twoply::MoverSetting moverSettingOf(const Options& options, int side) {
     setting.search = options.search;
     setting.seconds = options.seconds;
     const bool searchesByTime = !twoply::isExact(options.search) || options.seconds > 0;
-    setting.depth = !searchesByTime || options.brainCaps[side] ? options.brain[side] : 0;
+    setting.depth = !searchesByTime || options.depthCapped[side] ? options.brainSize[side] : 0;
     setting.threads = options.threads;
     return setting;
 }

@@ -78,7 +78,7 @@ twoply::MoverSetting Session::moverSetting(int id) {
 twoply::expert::Limits Session::expertLimits(int id) const {
     twoply::expert::Limits limits;
     limits.seconds = options.seconds;
-    limits.depth = options.brainCaps[id] ? options.brain[id] : 0;
+    limits.depth = options.depthCapped[id] ? options.brainSize[id] : 0;
     limits.threads = options.threads;
     return limits;
 }

@@ -30,6 +30,8 @@
 
 // The first argument that runs the subcommand (runTwoply dispatches on it).
 const char* const kMatchCommand = "match";
+// The name the subcommand's messages start with.
+const char* const kMatchProgram = "twoply match";
 
 // The command line of `twoply match`, checked and with every default filled
 // in: the players made, the openings read, the files not yet opened.

@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/matchfaults.h"
+#include "match/textfile.h"
+
 namespace {
 
 // The path made absolute, its folder's links resolved, for comparing.
@@ -111,4 +114,21 @@ std::size_t usableMiB() {
         usable = std::min(usable, static_cast<std::size_t>(limit.rlim_cur / kMebibyte));
     }
     return usable;
+}
+
+bool ResultsWriter::write(std::string& error) {
+    if (path.empty()) {
+        return true;
+    }
+    twoply::MatchResults sorted = results;
+    std::sort(sorted.results.begin(), sorted.results.end(),
+              [](const twoply::IndexedResult& a, const twoply::IndexedResult& b) {
+                  return a.index < b.index;
+              });
+    twoply::MatchFault fault;
+    if (!twoply::replaceFile(path, twoply::resultsText(sorted), fault)) {
+        error = matchFaultText(fault);
+        return false;
+    }
+    return true;
 }

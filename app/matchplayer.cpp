@@ -18,8 +18,8 @@ namespace {
 // The largest table an expert player may ask for, in MiB.
 const std::size_t kMostTableMiB = 65536;
 
-// Reads the whole of `text` as a depth (a brain size) in 1..kMaxBrain.
-bool readDepth(const std::string& text, int& depth) {
+// Reads the whole of `text` as a brain size in 1..kMaxBrainSize.
+bool readBrainSize(const std::string& text, int& brainSize) {
     const std::size_t kMostDigits = 2;
     if (text.empty() || text.size() > kMostDigits) {
         return false;
@@ -31,8 +31,8 @@ bool readDepth(const std::string& text, int& depth) {
         }
         value = value * 10 + (c - '0');
     }
-    depth = value;
-    return value >= 1 && value <= kMaxBrain;
+    brainSize = value;
+    return value >= 1 && value <= kMaxBrainSize;
 }
 
 // A player of our own searches: each game gets a mover of its own, so an
@@ -48,18 +48,18 @@ using PlayerMaker = bool (*)(const std::string& argument, const twoply::GameDesc
                              MatchPlayer& player, std::string& error);
 
 template <SearchKind search>
-bool fixedDepth(const std::string& argument, const twoply::GameDescription&, MatchPlayer& player,
-                std::string& error) {
-    int depth = 0;
-    if (!readDepth(argument, depth)) {
-        error = "the brain size must be a whole number from 1 to " + std::to_string(kMaxBrain);
+bool fixedBrainSize(const std::string& argument, const twoply::GameDescription&,
+                    MatchPlayer& player, std::string& error) {
+    int brainSize = 0;
+    if (!readBrainSize(argument, brainSize)) {
+        error = "the brain size must be a whole number from 1 to " + std::to_string(kMaxBrainSize);
         return false;
     }
-    player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(depth);
+    player.name = std::string(twoply::searchWord(search)) + ":" + std::to_string(brainSize);
     player.deterministic = true;
     twoply::MoverSetting setting;
     setting.search = search;
-    setting.depth = depth;
+    setting.depth = brainSize;
     player.setting = setting;
     player.makeMover = searchingMover(setting);
     return true;
@@ -173,12 +173,12 @@ struct PlayerKind {
 
 // Every kind of player, in the order the help lists them.
 const std::vector<PlayerKind>& playerKinds() {
-    static const std::string brains = ", 1 to " + std::to_string(kMaxBrain);
+    static const std::string brains = ", 1 to " + std::to_string(kMaxBrainSize);
     static const std::vector<PlayerKind> kinds = {
         {"alphabeta", "BRAIN", "alpha-beta at a fixed brain size" + brains,
-         fixedDepth<SearchKind::AlphaBeta>},
+         fixedBrainSize<SearchKind::AlphaBeta>},
         {"minimax", "BRAIN", "minimax at a fixed brain size" + brains,
-         fixedDepth<SearchKind::Minimax>},
+         fixedBrainSize<SearchKind::Minimax>},
         {"time", "SECONDS", "alpha-beta, one brain size deeper while SECONDS a move allow",
          timeBounded},
         {"expert", "SECONDS",

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/text.h"
+#include "play/description.h"
+
 namespace {
 
 std::string fixed(double value, int decimals) {
@@ -79,4 +82,63 @@ std::string progressLine(const twoply::MatchProgress& progress) {
            " games, score " + std::to_string(progress.tally.wins) + " - " +
            std::to_string(progress.tally.losses) + " - " + std::to_string(progress.tally.draws) +
            " [" + score + "], " + durationText(progress.secondsLeft) + " left";
+}
+
+void ProgressLine::draw(const std::string& line) {
+    if (!shown) {
+        return;
+    }
+    out << '\r' << line << std::string(width - std::min(width, line.size()), ' ') << std::flush;
+    width = std::max(width, line.size());
+}
+
+void ProgressLine::erase() {
+    if (width > 0) {
+        out << '\r' << std::string(width, ' ') << '\r' << std::flush;
+        width = 0;
+    }
+}
+
+std::string MoveTimes::line(const std::string& name) {
+    if (moves == 0) {
+        return name + ": no moves";
+    }
+    std::sort(depths.begin(), depths.end());
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  ": %d moves, %.3f s on average, %.3f s at most, median depth %d", moves,
+                  seconds / moves, longest, depths[depths.size() / 2]);
+    return name + text;
+}
+
+void addMoves(const twoply::FinishedGame& game, const std::string& opening, MoveTimes times[2]) {
+    const int idOfA = game.game.aFirst ? 0 : 1;
+    int mover = static_cast<int>(opening.size() % 2);
+    for (const twoply::ComputerMove& choice : game.played.choices) {
+        MoveTimes& player = times[mover == idOfA ? 0 : 1];
+        player.moves += 1;
+        player.seconds += choice.seconds;
+        player.longest = std::max(player.longest, choice.seconds);
+        player.depths.push_back(choice.depth);
+        mover = twoply::opponentOf(mover);
+    }
+}
+
+void printReport(const std::string& nameA, const std::string& nameB, const twoply::Tally& tally,
+                 const std::optional<twoply::SprtSettings>& sprt, const SprtReport& test,
+                 std::ostream& out) {
+    out << scoreLine(nameA, nameB, tally) << "\n" << eloLines(tally) << "\n";
+    if (!sprt) {
+        return;
+    }
+    out << sprtLine(*sprt, test.status) << "\n";
+    if (test.decided && test.pastDecision > 0) {
+        out << fitted("The SPRT decided at the " + counted(test.read, "game") +
+                      " above, in schedule order; " + counted(test.pastDecision, "game") +
+                      " played past that point " + (test.pastDecision == 1 ? "is" : "are") +
+                      " not counted.");
+    } else if (!test.decided && test.read != tally.games()) {
+        out << fitted("The SPRT reads the games in schedule order: it has read the first " +
+                      counted(test.read, "game") + ", up to the first game missing.");
+    }
 }

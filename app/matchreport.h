@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "match/matchstats.h"
 #include "match/runner.h"
@@ -30,3 +34,47 @@ std::string durationText(double seconds);
 // "12 of 200 games, score 7 - 3 - 2 [0.667], 1 min 20 s left": what a
 // terminal shows on its one progress line.
 std::string progressLine(const twoply::MatchProgress& progress);
+
+// The progress line of a terminal: drawn over itself, erased at the end.
+// Draws nothing when not `shown`. Lends `out`, which must outlive it.
+class ProgressLine {
+public:
+    ProgressLine(std::ostream& out, bool shown) : out(out), shown(shown) {}
+    void draw(const std::string& line);
+    void erase();
+
+private:
+    std::ostream& out;
+    bool shown;
+    std::size_t width = 0;
+};
+
+// What the moves of one player took, over every game of the run.
+struct MoveTimes {
+    int moves = 0;
+    double seconds = 0;
+    double longest = 0;
+    std::vector<int> depths;
+
+    // "alphabeta:6: 3412 moves, 0.021 s on average, 0.110 s at most, median
+    // depth 6"
+    std::string line(const std::string& name);
+};
+
+// Adds the moves of one game, played from `opening`, to A's times (index 0)
+// and B's (index 1).
+void addMoves(const twoply::FinishedGame& game, const std::string& opening, MoveTimes times[2]);
+
+// What the report says of the SPRT besides its line.
+struct SprtReport {
+    twoply::SprtStatus status;
+    int read = 0;  // the games it read, the first in schedule order
+    bool decided = false;
+    int pastDecision = 0;  // games after the deciding one: not counted
+};
+
+// The report: score, Elo, and with `sprt` the SPRT's line, then what it
+// read when that is not every game counted.
+void printReport(const std::string& nameA, const std::string& nameB, const twoply::Tally& tally,
+                 const std::optional<twoply::SprtSettings>& sprt, const SprtReport& test,
+                 std::ostream& out);

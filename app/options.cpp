@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/matchreport.h"
+#include "app/optionshelp.h"
 #include "app/text.h"
 #include "app/usage.h"
 
@@ -26,68 +27,6 @@ namespace {
 // The longest name a player may have: the board's lines stay within 80
 // columns with two of them, and a name is never cut.
 const std::size_t kMostNameLength = 24;
-
-// What a move number names in each game: "four: a column 1..7; tictactoe:
-// a cell 1..9, row by row from the top left; ...".
-std::string moveNumbersText() {
-    std::string text;
-    for (GameKind kind : twoply::kGameKinds) {
-        const twoply::GameDescription& game = twoply::descriptionOf(kind);
-        text += std::string(text.empty() ? "" : "; ") + game.word + ": a " + game.moveNoun() +
-                " 1.." + std::to_string(game.moveCount());
-        if (game.shape == twoply::MoveShape::Cell) {
-            text += ", row by row from the top left";
-        }
-    }
-    return text;
-}
-
-const char* const kFooterRest =
-    "Exit codes: 0 the game or match finished (or q was typed), 1 the input ended before the "
-    "game did, 2 a usage error or an invalid --moves string, 4 the output could not be "
-    "written. A signal that ends the program (Ctrl-C) prints the continue: line first."
-    "\n"
-    "To play two computer players against each other over many openings and see which is "
-    "stronger: twoply match --help. To run twoply as a UCI engine for match tools and GUIs: "
-    "twoply uci (docs/uci.md). To solve positions: twoply solve --help (docs/expert.md).";
-
-// One paragraph a line; the help fits each to the terminal's width.
-std::string footer() {
-    return "X moves first in every game; in a match the first player starts the odd games and "
-           "the second player the even ones. Naming the role of one side only (--first or "
-           "--second) leaves the other side human.\n"
-           "At a human's turn type a move (" +
-           moveNumbersText() +
-           "), u to undo back to your previous turn (with two humans: the last move), h for a "
-           "hint, q to quit.\n" +
-           kFooterRest;
-}
-// "... (default: 9 for four, 8 with minimax; 9 for tictactoe; ...)".
-std::string brainHelp() {
-    std::string defaults;
-    for (GameKind kind : twoply::kGameKinds) {
-        const twoply::GameDescription& game = twoply::descriptionOf(kind);
-        defaults += std::string(defaults.empty() ? "" : "; ") +
-                    std::to_string(game.alphaBetaDepth) + " for " + game.word;
-        if (game.minimaxDepth != game.alphaBetaDepth) {
-            defaults += ", " + std::to_string(game.minimaxDepth) + " with minimax";
-        }
-    }
-    return "Moves both computers look ahead, 1 to " + std::to_string(kMaxBrain) +
-           " (default: " + defaults + ")";
-}
-
-// "four (four in a row), tictactoe (tic-tac-toe) or classic (...)".
-std::string gameHelp() {
-    std::string text = "The game: ";
-    const std::size_t count = std::size(twoply::kGameKinds);
-    for (std::size_t i = 0; i < count; ++i) {
-        const twoply::GameDescription& game = twoply::descriptionOf(twoply::kGameKinds[i]);
-        text += i == 0 ? "" : i + 1 == count ? " or " : ", ";
-        text += std::string(game.word) + " (" + game.title + ")";
-    }
-    return text;
-}
 
 // The games and the searches by their words.
 std::map<std::string, GameKind> gameWords() {
@@ -115,31 +54,15 @@ std::vector<std::string> keysOf(const std::map<std::string, Value>& words) {
     return keys;
 }
 
-// "The computers' strength, 1 to 6: 1 novice: alpha-beta, brain 1; 2 ...",
-// every level in one sentence, since the help fits a description as one
-// paragraph.
-std::string levelHelp() {
-    const std::vector<twoply::Level>& ladder = twoply::levels();
-    std::string text = "The computers' strength, 1 to " + std::to_string(ladder.size()) + ":";
-    for (std::size_t i = 0; i < ladder.size(); ++i) {
-        text += std::string(i == 0 ? " " : "; ") + std::to_string(i + 1) + " " +
-                twoply::levelText(ladder[i]);
-        if (static_cast<int>(i + 1) == twoply::defaultLevel()) {
-            text += " (as without --level)";
-        }
-    }
-    return text;
-}
-
 // A level sets the search and both computers' brain size, or for the
 // expert its time a move (and leaves the depth uncapped).
 void applyLevel(const twoply::Level& level, Options& options) {
     options.search = level.search;
-    const int brain = twoply::isExact(level.search)
-                          ? level.depth
-                          : twoply::defaultDepth(options.game, level.search);
-    options.brain[0] = brain;
-    options.brain[1] = brain;
+    const int brainSize = twoply::isExact(level.search)
+                              ? level.brainSize
+                              : twoply::defaultBrainSize(options.game, level.search);
+    options.brainSize[0] = brainSize;
+    options.brainSize[1] = brainSize;
     options.seconds = level.seconds;
 }
 
@@ -158,7 +81,7 @@ void describeProgram(CLI::App& app, const UsageTable& usage) {
                     ") in the terminal, against the computer,\n"
                     "computer against computer, or human against human.");
     app.name("twoply");
-    app.footer(footer());
+    app.footer(optionsFooter());
     app.formatter(std::make_shared<HelpFormatter>(usage));
     app.set_version_flag("--version", std::string("twoply ") + programVersion());
     // Words that no option takes are reported in the program's own words
@@ -239,13 +162,13 @@ void TerminalCommandLine::declarePlayers() {
 }
 
 void TerminalCommandLine::declareStrength() {
-    brainOption =
-        usage.takes(app.add_option("--brain", brain, brainHelp()), wholeNumberIn(1, kMaxBrain));
+    brainOption = usage.takes(app.add_option("--brain", brain, brainSizeHelp()),
+                              wholeNumberIn(1, kMaxBrainSize));
     brain1Option = usage.takes(app.add_option("--brain1", brain1, "Brain size of the first player"),
-                               wholeNumberIn(1, kMaxBrain));
+                               wholeNumberIn(1, kMaxBrainSize));
     brain2Option =
         usage.takes(app.add_option("--brain2", brain2, "Brain size of the second player"),
-                    wholeNumberIn(1, kMaxBrain));
+                    wholeNumberIn(1, kMaxBrainSize));
     CLI::Option* searchOption =
         app.add_option("--search", search,
                        "The computer's search: alphabeta and minimax look brain-size moves "
@@ -325,17 +248,17 @@ Options TerminalCommandLine::resolved() {
     parsed.search = searches.at(search);
     parsed.color = colors.at(color);
     const int shared =
-        brainOption->count() > 0 ? brain : twoply::defaultDepth(parsed.game, parsed.search);
-    parsed.brain[0] = brain1Option->count() > 0 ? brain1 : shared;
-    parsed.brain[1] = brain2Option->count() > 0 ? brain2 : shared;
+        brainOption->count() > 0 ? brain : twoply::defaultBrainSize(parsed.game, parsed.search);
+    parsed.brainSize[0] = brain1Option->count() > 0 ? brain1 : shared;
+    parsed.brainSize[1] = brain2Option->count() > 0 ? brain2 : shared;
     // The expert always has a time a move, its default unless given.
     if (timeOption->count() > 0 || parsed.search == SearchKind::Expert) {
         parsed.seconds = twoply::kExpertDefaultSeconds;
         if (timeOption->count() > 0) {
             readMoveSeconds(seconds, parsed.seconds);
         }
-        parsed.brainCaps[0] = brainOption->count() > 0 || brain1Option->count() > 0;
-        parsed.brainCaps[1] = brainOption->count() > 0 || brain2Option->count() > 0;
+        parsed.depthCapped[0] = brainOption->count() > 0 || brain1Option->count() > 0;
+        parsed.depthCapped[1] = brainOption->count() > 0 || brain2Option->count() > 0;
     }
     if (parsed.level > 0) {
         applyLevel(twoply::levels()[static_cast<std::size_t>(parsed.level - 1)], parsed);

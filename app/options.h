@@ -19,7 +19,7 @@ enum class ColorMode { Auto, Always, Never };
 std::string defaultName(const bool computer[2], int side);
 
 // The deepest brain size accepted: past it a four-in-a-row move takes hours.
-const int kMaxBrain = 20;
+const int kMaxBrainSize = 20;
 
 // The most time a computer may be given for one move (--time, and the match
 // players' time:SECONDS): an hour, past which no game would end.
@@ -58,7 +58,7 @@ struct Options {
     // Index 0 is the first player (slot 0, who starts the first game),
     // index 1 the second.
     bool computer[2] = {false, true};
-    int brain[2] = {0, 0};
+    int brainSize[2] = {0, 0};
     std::string name[2];  // cleaned (printable()), so printing them sends no control bytes
     twoply::SearchKind search = twoply::SearchKind::AlphaBeta;
     int games = 1;
@@ -72,10 +72,11 @@ struct Options {
     // expert's time (twoply::kExpertDefaultSeconds unless given, or its
     // level's). 0 for an exact search without --time.
     double seconds = 0;
-    // With seconds: whether brain[side] caps that computer's depth (given
-    // with --brain, --brain1 or --brain2), rather than only being the depth
-    // of its hints (which the expert, searching by time, does not use).
-    bool brainCaps[2] = {false, false};
+    // With seconds: whether brainSize[side] caps that computer's iterative
+    // depth (given with --brain, --brain1 or --brain2), rather than only
+    // being the brain size of its hints (which the expert, searching by
+    // time, does not use).
+    bool depthCapped[2] = {false, false};
     // The threads the expert searches each move on (--threads).
     int threads = 1;
     // The --level given, 1..twoply::levels().size(); 0 when none was. A level

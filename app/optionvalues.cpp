@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/matchreport.h"
+#include "app/numbers.h"
 #include "app/text.h"
 
 using twoply::GameKind;
@@ -31,9 +32,7 @@ std::string defaultName(const bool computer[2], int side) {
 
 bool readMoveSeconds(const std::string& text, double& seconds) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const std::from_chars_result read = std::from_chars(text.data(), end, value);
-    if (read.ec != std::errc() || read.ptr != end || !(value > 0 && value <= kMostMoveSeconds)) {
+    if (!twoply::readWhole(text, value) || !(value > 0 && value <= kMostMoveSeconds)) {
         return false;
     }
     seconds = value;
@@ -50,26 +49,26 @@ std::string longSearchWarning(const Options& options) {
     if (options.seconds > 0) {
         return "";
     }
-    int brain = 0;
+    int brainSize = 0;
     for (int side = 0; side < 2; ++side) {
         if (options.computer[side] || options.analyze) {
-            brain = std::max(brain, options.brain[side]);
+            brainSize = std::max(brainSize, options.brainSize[side]);
         }
     }
     const twoply::FirstMoveTime* measured = nullptr;
     for (const twoply::FirstMoveTime& entry : twoply::descriptionOf(options.game).firstMoveTimes) {
-        if (entry.search == options.search && entry.depth <= brain &&
-            (measured == nullptr || entry.depth > measured->depth)) {
+        if (entry.search == options.search && entry.brainSize <= brainSize &&
+            (measured == nullptr || entry.brainSize > measured->brainSize)) {
             measured = &entry;
         }
     }
     if (measured == nullptr || measured->seconds <= kLongSearchSeconds) {
         return "";
     }
-    return "twoply: note: at brain " + std::to_string(brain) + " a computer's first move of " +
+    return "twoply: note: at brain " + std::to_string(brainSize) + " a computer's first move of " +
            twoply::descriptionOf(options.game).title + " takes " +
-           (measured->depth == brain ? "about " : "more than ") + durationText(measured->seconds) +
-           " with " + twoply::searchTitle(options.search) +
+           (measured->brainSize == brainSize ? "about " : "more than ") +
+           durationText(measured->seconds) + " with " + twoply::searchTitle(options.search) +
            ", later moves often longer; --time SECONDS bounds each move";
 }
 
@@ -90,10 +89,7 @@ bool readResume(const std::string& text, int games, MatchResume& resume) {
         const std::string field = text.substr(start, comma - start);
         // Digits alone: no sign, and few enough that the sum below holds.
         long value = 0;
-        const char* end = field.data() + field.size();
-        const std::from_chars_result read = std::from_chars(field.data(), end, value);
-        if (field.size() > 9 || read.ec != std::errc() || read.ptr != end || value < 0 ||
-            field[0] == '-') {
+        if (field.size() > 9 || !twoply::readWhole(field, value) || value < 0 || field[0] == '-') {
             return false;
         }
         fields.push_back(value);

@@ -65,7 +65,7 @@ Session::Session(const Options& options, const std::vector<int>& opening, std::i
         Player* created = new Player(side);
         created->setName(options.name[side].c_str());
         created->setAI(options.computer[side]);
-        created->setBrainsize(options.brain[side]);
+        created->setBrainsize(options.brainSize[side]);
         engine.setPlayer(side, created);
     }
 }
@@ -98,7 +98,7 @@ int Session::analyze() {
     std::string how = std::string(twoply::searchTitle(options.search)) + " search, ";
     if (expert()) {
         how += secondsArgument(options.seconds) + " s in all";
-        if (options.brainCaps[mover]) {
+        if (options.depthCapped[mover]) {
             how += ", up to brain " + std::to_string(player(mover).getBrainsize());
         }
     } else {

@@ -82,7 +82,7 @@ std::string Session::describe(int id) {
         return text + ", brain " + std::to_string(described.getBrainsize()) + ")";
     }
     text += ", " + secondsArgument(options.seconds) + " s a move";
-    if (options.brainCaps[id]) {
+    if (options.depthCapped[id]) {
         text += " up to brain " + std::to_string(described.getBrainsize());
     }
     return text + ")";

@@ -6,6 +6,7 @@
 #include <locale>
 #include <memory>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/options.h"
@@ -158,37 +159,11 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
     return outcome;
 }
 
-// JSON written by hand, one object a line: the strings are printable ASCII
-// already (escaped()), so a quote and a backslash are all that need escaping.
-std::string jsonText(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
-}
+using Json = nlohmann::ordered_json;
 
-std::string jsonMember(const std::string& key, const std::string& value) {
-    return jsonText(key) + ": " + value;
-}
-
-std::string jsonObject(const std::vector<std::string>& members) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        text += (i > 0 ? ", " : "") + members[i];
-    }
-    return text + "}";
-}
-
-std::string jsonArray(const std::vector<std::string>& items) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        text += (i > 0 ? ", " : "") + items[i];
-    }
-    return text + "]";
+// A value in words, "unknown" where the time ran out first.
+const char* valueWord(bool solved, twoply::SolvedValue value) {
+    return solved ? twoply::solvedValueWord(value) : "unknown";
 }
 
 std::string pliesText(int plies) {
@@ -207,34 +182,24 @@ std::string numbersText(const std::vector<int>& numbers) {
 std::string solvedLine(const SolveOptions& options, const std::string& given,
                        const twoply::Solution& solution) {
     if (options.json) {
-        std::vector<std::string> members{
-            jsonMember("moves", jsonText(given)),
-            jsonMember("value", jsonText(solution.solved ? twoply::solvedValueWord(solution.value)
-                                                         : "unknown"))};
+        Json line{{"moves", given}, {"value", valueWord(solution.solved, solution.value)}};
         if (solution.solved && solution.plies >= 0) {
-            members.push_back(jsonMember("plies", std::to_string(solution.plies)));
+            line["plies"] = solution.plies;
         }
-        std::vector<std::string> best;
-        for (const int number : solution.bestMoves()) {
-            best.push_back(std::to_string(number));
-        }
-        members.push_back(jsonMember("best", jsonArray(best)));
+        line["best"] = solution.bestMoves();
         if (options.all) {
-            std::vector<std::string> moves;
+            Json values = Json::array();
             for (const twoply::MoveValue& move : solution.moves) {
-                std::vector<std::string> entry{
-                    jsonMember("move", std::to_string(move.number)),
-                    jsonMember("value", jsonText(move.solved ? twoply::solvedValueWord(move.value)
-                                                             : "unknown"))};
+                Json entry{{"move", move.number}, {"value", valueWord(move.solved, move.value)}};
                 if (move.solved && move.plies >= 0) {
-                    entry.push_back(jsonMember("plies", std::to_string(move.plies)));
+                    entry["plies"] = move.plies;
                 }
-                moves.push_back(jsonObject(entry));
+                values.push_back(entry);
             }
-            members.push_back(jsonMember("values", jsonArray(moves)));
+            line["values"] = values;
         }
-        members.push_back(jsonMember("nodes", std::to_string(solution.nodes)));
-        return jsonObject(members);
+        line["nodes"] = solution.nodes;
+        return line.dump();
     }
     std::string line = given + "\t";
     if (!solution.solved) {
@@ -245,8 +210,7 @@ std::string solvedLine(const SolveOptions& options, const std::string& given,
     }
     if (options.all) {
         for (const twoply::MoveValue& move : solution.moves) {
-            line += "\t" + std::to_string(move.number) + ":" +
-                    (move.solved ? twoply::solvedValueWord(move.value) : "unknown");
+            line += "\t" + std::to_string(move.number) + ":" + valueWord(move.solved, move.value);
             if (move.solved && move.plies >= 0) {
                 line += ":" + std::to_string(move.plies);
             }
@@ -258,8 +222,7 @@ std::string solvedLine(const SolveOptions& options, const std::string& given,
 std::string errorLine(const SolveOptions& options, const std::string& given,
                       const std::string& why) {
     if (options.json) {
-        return jsonObject(
-            {jsonMember("moves", jsonText(given)), jsonMember("error", jsonText(why))});
+        return Json{{"moves", given}, {"error", why}}.dump();
     }
     return given + "\terror\t" + why;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/numbers.h"
 #include "app/text.h"
 
 namespace {
@@ -110,9 +111,7 @@ Takes wholeNumberIn(long low, long high) {
     return Takes{"N", "a whole number " + std::to_string(low) + " to " + std::to_string(high),
                  [low, high](std::string& text) {
                      long value = 0;
-                     const char* end = text.data() + text.size();
-                     const std::from_chars_result read = std::from_chars(text.data(), end, value);
-                     if (read.ec != std::errc() || read.ptr != end || value < low || value > high) {
+                     if (!twoply::readWhole(text, value) || value < low || value > high) {
                          return false;
                      }
                      // CLI11 reads a leading 0 as octal: the variable gets the

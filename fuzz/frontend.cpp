@@ -158,8 +158,8 @@ void options(const std::string& text) {
     if (outcome.run) {
         check(err.str().empty(), "accepted options wrote an error");
         check(parsed.games >= 1, "a match of no games");
-        for (int brain : parsed.brain) {
-            check(brain >= 1 && brain <= kMaxBrain, "a brain size out of range");
+        for (int brainSize : parsed.brainSize) {
+            check(brainSize >= 1 && brainSize <= kMaxBrainSize, "a brain size out of range");
         }
     } else if (outcome.exitCode == kUsageExit) {
         check(isOneSentence(err.str()) && out.str().empty(), "a usage error is not one sentence");

@@ -1,6 +1,7 @@
 #include "match/json.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -10,9 +11,6 @@ namespace twoply {
 namespace {
 
 const char* const kIndent = "  ";
-// How much of the library's own account of a parse fault is kept: it quotes
-// the text it last read, which in a hostile file may be long.
-const std::size_t kMostFaultBytes = 200;
 // A key longer than this, or one with bytes that do not print, is not quoted
 // back in an error.
 const std::size_t kMostQuotedKeyBytes = 40;
@@ -21,22 +19,43 @@ bool isPrintable(char c) {
     return c >= ' ' && c <= '~';
 }
 
-// The library's parse error as one printable line: "line L, column C: what".
-std::string faultLine(const std::string& what) {
+// Reads "N, " or "N: " at `at` of `text` as a whole number, moving past it.
+bool readPlace(const std::string& text, std::size_t& at, const std::string& before, int& number) {
+    if (text.compare(at, before.size(), before) != 0) {
+        return false;
+    }
+    const char* start = text.c_str() + at + before.size();
+    char* end = nullptr;
+    const long value = std::strtol(start, &end, 10);
+    if (end == start || value < 1 || value > 1000000000 || (*end != ',' && *end != ':') ||
+        end[1] != ' ') {
+        return false;
+    }
+    number = static_cast<int>(value);
+    at = static_cast<std::size_t>(end + 2 - text.c_str());
+    return true;
+}
+
+// The library's parse error, "[json.exception...] parse error at line L,
+// column C: what", as a fault: its place, and its account as it gave it.
+MatchFault syntaxFault(std::size_t byte, const std::string& what) {
+    MatchFault fault;
+    fault.kind = MatchFaultKind::JsonSyntax;
+    fault.byte = byte;
     const std::string kAt = "parse error at ";
     const std::size_t at = what.find(kAt);
     const std::size_t bracket = what.find("] ");
-    std::string line = at != std::string::npos        ? what.substr(at + kAt.size())
-                       : bracket != std::string::npos ? what.substr(bracket + 2)
-                                                      : what;
-    if (line.size() > kMostFaultBytes) {
-        line.resize(kMostFaultBytes);
-        line += "...";
+    std::size_t rest = at != std::string::npos ? at + kAt.size() : 0;
+    if (at == std::string::npos || !readPlace(what, rest, "line ", fault.line) ||
+        !readPlace(what, rest, "column ", fault.column)) {
+        fault.line = 0;
+        fault.column = 0;
+        rest = at != std::string::npos        ? at + kAt.size()
+               : bracket != std::string::npos ? bracket + 2
+                                              : 0;
     }
-    for (char& c : line) {
-        c = isPrintable(c) ? c : '?';
-    }
-    return line;
+    fault.detail = what.substr(rest);
+    return fault;
 }
 
 // Builds the document from the parser's events (nlohmann's SAX interface),
@@ -53,7 +72,7 @@ public:
 
     explicit DocumentBuilder(JsonValue& root) : root(root) {}
 
-    const std::string& fault() const { return faultText; }
+    const MatchFault& fault() const { return refusal; }
 
     bool null() { return place(nullptr) != nullptr; }
     bool boolean(bool value) { return place(value) != nullptr; }
@@ -68,7 +87,7 @@ public:
         return place(std::move(text)) != nullptr;
     }
     // JSON text holds no binary values; the interface asks for the event.
-    bool binary(JsonValue::binary_t&) { return refuse("binary data in JSON text"); }
+    bool binary(JsonValue::binary_t&) { return refuse(MatchFaultKind::JsonBinary); }
 
     bool start_object(std::size_t) { return open(JsonValue::object()); }
     bool start_array(std::size_t) { return open(JsonValue::array()); }
@@ -78,15 +97,18 @@ public:
     bool key(String& key) {
         JsonValue& object = *containers.back();
         if (object.contains(key)) {
-            return refuse(quotable(key) ? "the member \"" + key + "\" appears twice"
-                                        : "a member appears twice");
+            refuse(MatchFaultKind::JsonKeyTwice);
+            refusal.key = quotable(key) ? key : std::string();
+            return false;
         }
         member = &object[key];
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& fault) {
-        return refuse(faultLine(fault.what()));
+    bool parse_error(std::size_t byte, const std::string&,
+                     const nlohmann::detail::exception& fault) {
+        refusal = syntaxFault(byte, fault.what());
+        return false;
     }
 
 private:
@@ -117,7 +139,9 @@ private:
 
     bool open(JsonValue container) {
         if (containers.size() == static_cast<std::size_t>(kMostJsonDepth)) {
-            return refuse("nested deeper than " + std::to_string(kMostJsonDepth) + " levels");
+            refuse(MatchFaultKind::JsonTooDeep);
+            refusal.limit = kMostJsonDepth;
+            return false;
         }
         containers.push_back(place(std::move(container)));
         return true;
@@ -128,15 +152,16 @@ private:
         return true;
     }
 
-    bool refuse(std::string why) {
-        faultText = std::move(why);
+    bool refuse(MatchFaultKind kind) {
+        refusal = MatchFault();
+        refusal.kind = kind;
         return false;
     }
 
     JsonValue& root;
     std::vector<JsonValue*> containers;
     JsonValue* member = nullptr;
-    std::string faultText;
+    MatchFault refusal;
 };
 
 // --- writing -----------------------------------------------------------------
@@ -258,12 +283,12 @@ OrderedJson jsonString(const std::string& text) {
     return value;
 }
 
-bool parseJson(const std::string& text, ReadDocument& document, std::string& error) {
+bool parseJson(const std::string& text, ReadDocument& document, MatchFault& fault) {
     JsonValue& value = document.value();
     value = JsonValue();
     DocumentBuilder builder(value);
     if (!JsonValue::sax_parse(text.begin(), text.end(), &builder)) {
-        error = builder.fault();
+        fault = builder.fault();
         return false;
     }
     return true;

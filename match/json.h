@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "match/fault.h"
+
 namespace twoply {
 
 // The match's JSON, through nlohmann's JSON for Modern C++: the results
@@ -57,10 +59,10 @@ using WrittenDocument = JsonDocument<OrderedJson>;
 
 // Reads one JSON value filling the whole text (blanks around it allowed),
 // refusing nesting deeper than kMostJsonDepth and a key given twice in one
-// object. On a fault returns false and sets `error` to one line: "line L,
-// column C: what" for text that is not JSON, "nested deeper than ..." or
-// "the member \"KEY\" appears twice"; the document then holds what was read.
-bool parseJson(const std::string& text, ReadDocument& document, std::string& error);
+// object. On a fault returns false and fills `fault`: JsonSyntax for text
+// that is not JSON, JsonTooDeep, JsonKeyTwice (match/fault.h); the document
+// then holds what was read.
+bool parseJson(const std::string& text, ReadDocument& document, MatchFault& fault);
 
 // The value as JSON text, two spaces of indent a level; an array or object
 // that holds no array or object with something inside is written on one

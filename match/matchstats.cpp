@@ -37,12 +37,6 @@ Sample sampleOf(const Tally& tally) {
     return {s, variance};
 }
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 // Reads the whole of `text` as a finite decimal number, with a sign of
 // either kind ("+5", "-2.5", "1e-3"); unlike strtod, the same in every
 // locale.
@@ -148,7 +142,15 @@ EloEstimate estimateElo(const Tally& tally) {
     return estimate;
 }
 
-bool parseSprt(const std::string& text, SprtSettings& settings, std::string& error) {
+bool parseSprt(const std::string& text, SprtSettings& settings, MatchFault& fault) {
+    const auto refuse = [&fault](MatchFaultKind kind, const std::string& key,
+                                 const std::string& given) {
+        fault = MatchFault();
+        fault.kind = kind;
+        fault.key = key;
+        fault.text = given;
+        return false;
+    };
     struct Key {
         const char* name;
         double SprtSettings::*field;
@@ -169,30 +171,26 @@ bool parseSprt(const std::string& text, SprtSettings& settings, std::string& err
             ++index;
         }
         if (equals == std::string::npos || index == 4) {
-            error = "'" + item + "' is not elo0=, elo1=, alpha= or beta= with a number";
-            return false;
+            return refuse(MatchFaultKind::SprtUnknownItem, "", item);
         }
         if (seen[index]) {
-            error = "" + name + " is given twice";
-            return false;
+            return refuse(MatchFaultKind::SprtKeyTwice, name, "");
         }
         seen[index] = true;
         if (!readNumber(item.substr(equals + 1), parsed.*keys[index].field)) {
-            error = "" + name + " needs a number, not '" + item.substr(equals + 1) + "'";
-            return false;
+            return refuse(MatchFaultKind::SprtNotNumber, name, item.substr(equals + 1));
         }
     }
     if (std::fabs(parsed.elo0) > kMostElo || std::fabs(parsed.elo1) > kMostElo) {
-        error = "elo0 and elo1 must be from -" + fixed(kMostElo, 0) + " to " + fixed(kMostElo, 0);
+        refuse(MatchFaultKind::SprtEloRange, "", "");
+        fault.limit = static_cast<std::uint64_t>(kMostElo);
         return false;
     }
     if (!(parsed.elo0 < parsed.elo1)) {
-        error = "elo0 must be below elo1";
-        return false;
+        return refuse(MatchFaultKind::SprtEloOrder, "", "");
     }
     if (!(parsed.alpha > 0 && parsed.beta > 0 && parsed.alpha + parsed.beta < 1)) {
-        error = "alpha and beta must be above 0, and their sum below 1";
-        return false;
+        return refuse(MatchFaultKind::SprtErrorRates, "", "");
     }
     settings = parsed;
     return true;

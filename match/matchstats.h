@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "match/fault.h"
 #include "play/matchstats.h"
 
 namespace twoply {
@@ -63,9 +64,9 @@ struct SprtSettings {
 // Reads "elo0=0,elo1=50,alpha=0.05,beta=0.05": any of the four keys, in any
 // order, each at most once; the rest keep their defaults. Requires
 // -1000 <= elo0 < elo1 <= 1000, and alpha and beta in (0, 1) with
-// alpha + beta < 1. On a fault returns false and sets `error` to one line
-// naming it.
-bool parseSprt(const std::string& text, SprtSettings& settings, std::string& error);
+// alpha + beta < 1. On a fault returns false and fills `fault` with one of
+// the Sprt kinds (match/fault.h).
+bool parseSprt(const std::string& text, SprtSettings& settings, MatchFault& fault);
 
 enum class SprtDecision { Continue, AcceptH0, AcceptH1 };
 

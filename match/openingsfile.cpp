@@ -18,33 +18,36 @@ std::string trimmed(const std::string& line) {
     return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
 }
 
-// What is wrong with one opening of a file, or an empty string when the game
-// takes it.
-std::string openingFault(const GameDescription& description, const std::string& moves) {
+// What is wrong with one opening of a file, its `line` left to the caller;
+// no fault when the game takes it.
+MatchFault openingFault(const GameDescription& description, const std::string& moves) {
+    MatchFault fault;
     const RecordReading reading = readRecord(description, moves);
     if (!reading.ok()) {
-        return reading.message;
+        fault.kind = MatchFaultKind::BadOpening;
+        fault.detail = reading.message;
+        return fault;
     }
     Game game(description);
     for (int number : reading.moves) {
         game.play(number);
     }
     if (game.outcome().isOver()) {
-        return "the game is over at position " + std::to_string(moves.size()) +
-               ", which leaves nothing to play";
+        fault.kind = MatchFaultKind::OpeningEnds;
+        fault.position = static_cast<int>(moves.size());
     }
-    return "";
+    return fault;
 }
 
 }  // namespace
 
 bool readOpenings(GameKind kind, const std::string& text, const std::string& name,
-                  std::vector<std::string>& openings, std::string& error) {
-    return readOpenings(descriptionOf(kind), text, name, openings, error);
+                  std::vector<std::string>& openings, MatchFault& fault) {
+    return readOpenings(descriptionOf(kind), text, name, openings, fault);
 }
 
 bool readOpenings(const GameDescription& game, const std::string& text, const std::string& name,
-                  std::vector<std::string>& openings, std::string& error) {
+                  std::vector<std::string>& openings, MatchFault& fault) {
     std::istringstream lines(text);
     std::string line;
     std::vector<std::string> read;
@@ -53,15 +56,20 @@ bool readOpenings(const GameDescription& game, const std::string& text, const st
         if (moves.empty() || moves[0] == '#') {
             continue;
         }
-        const std::string fault = openingFault(game, moves);
-        if (!fault.empty()) {
-            error = name + ":" + std::to_string(number) + ": " + fault;
+        fault = openingFault(game, moves);
+        if (fault.failed()) {
+            fault.file = name;
+            fault.line = number;
+            fault.role = MatchFileRole::Openings;
             return false;
         }
         read.push_back(moves);
     }
     if (read.empty()) {
-        error = name + ": holds no opening (one move string a line)";
+        fault = MatchFault();
+        fault.kind = MatchFaultKind::NoOpening;
+        fault.file = name;
+        fault.role = MatchFileRole::Openings;
         return false;
     }
     openings = std::move(read);

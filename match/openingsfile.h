@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/fault.h"
 #include "play/description.h"
 
 namespace twoply {
@@ -17,12 +18,12 @@ const std::size_t kMostOpeningsBytes = std::size_t{16} << 20;
 // Reads an openings file of the game: one record a line, blanks
 // around it ignored; blank lines and lines starting with '#' are skipped.
 // An opening must be a record of the game (readRecord) that leaves the game
-// going. On the first one that is not, or when there is none at all, returns
-// false and sets `error` to one line: "NAME:LINE: what is wrong at which
-// position" or "NAME: ...".
+// going. On the first one that is not (BadOpening, OpeningEnds, with its
+// line), or when there is none at all (NoOpening), returns false and fills
+// `fault`, its `file` the `name`.
 bool readOpenings(const GameDescription& game, const std::string& text, const std::string& name,
-                  std::vector<std::string>& openings, std::string& error);
+                  std::vector<std::string>& openings, MatchFault& fault);
 bool readOpenings(GameKind kind, const std::string& text, const std::string& name,
-                  std::vector<std::string>& openings, std::string& error);
+                  std::vector<std::string>& openings, MatchFault& fault);
 
 }  // namespace twoply

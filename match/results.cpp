@@ -12,9 +12,6 @@ namespace twoply {
 
 namespace {
 
-const char* const kFormat = "twoply match results";
-const std::uint64_t kVersion = 1;
-
 const char* resultWord(GameResult result) {
     return result == GameResult::AWins ? "A" : result == GameResult::BWins ? "B" : "draw";
 }
@@ -36,10 +33,10 @@ void sortByIndex(std::vector<IndexedResult>& results) {
 }
 
 // The reading of one document: each getter finds a member, checks its kind
-// and range, and on a fault keeps a line naming the member.
+// and range, and on a fault keeps one naming the member.
 class Fields {
 public:
-    explicit Fields(std::string& error) : error(error) {}
+    explicit Fields(MatchFault& fault) : fault(fault) {}
 
     // The member `key` of an object; null, with the fault, when there is none
     // or `object` is not an object.
@@ -47,7 +44,9 @@ public:
                             const std::string& where) {
         const auto found = object.is_object() ? object.find(key) : object.end();
         if (found == object.end()) {
-            error = "missing \"" + where + key + "\"";
+            fault = MatchFault();
+            fault.kind = MatchFaultKind::MissingMember;
+            fault.member = where + key;
             return nullptr;
         }
         return &*found;
@@ -60,7 +59,7 @@ public:
             return false;
         }
         if (!found->is_string()) {
-            return wrong(where + key, "a string");
+            return wrong(where + key, ExpectedValue::String);
         }
         value = found->get_ref<const JsonValue::string_t&>();
         return true;
@@ -76,20 +75,25 @@ public:
         }
         if (!wholeNumberOf(*found, static_cast<std::uint64_t>(low),
                            static_cast<std::uint64_t>(high), read)) {
-            return wrong(where + key, "a whole number from " + std::to_string(low) + " to " +
-                                          std::to_string(high));
+            wrong(where + key, ExpectedValue::WholeNumber);
+            fault.low = static_cast<std::uint64_t>(low);
+            fault.high = static_cast<std::uint64_t>(high);
+            return false;
         }
         value = static_cast<int>(read);
         return true;
     }
 
-    bool wrong(const std::string& name, const std::string& expected) {
-        error = "\"" + name + "\" is not " + expected;
+    bool wrong(const std::string& name, ExpectedValue expected) {
+        fault = MatchFault();
+        fault.kind = MatchFaultKind::WrongMember;
+        fault.member = name;
+        fault.expected = expected;
         return false;
     }
 
 private:
-    std::string& error;
+    MatchFault& fault;
 };
 
 const int kMostGames = 1000000000;
@@ -109,26 +113,26 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     }
     if (!players->is_array() || players->size() != 2 || !(*players)[0].is_string() ||
         !(*players)[1].is_string()) {
-        return fields.wrong("players", "a list of two names of printable ASCII");
+        return fields.wrong("players", ExpectedValue::PlayerNames);
     }
     identity.playerA = (*players)[0].get<std::string>();
     identity.playerB = (*players)[1].get<std::string>();
     if (!isPlainName(identity.playerA) || !isPlainName(identity.playerB)) {
-        return fields.wrong("players", "a list of two names of printable ASCII");
+        return fields.wrong("players", ExpectedValue::PlayerNames);
     }
     GameKind kind = GameKind::Four;
     if (!fields.text(document, "game", "", identity.game)) {
         return false;
     }
     if (!gameOfWord(identity.game, kind)) {
-        return fields.wrong("game", "the word of a game twoply plays");
+        return fields.wrong("game", ExpectedValue::GameWord);
     }
     const JsonValue* schedule = fields.member(document, "schedule", "");
     if (schedule == nullptr) {
         return false;
     }
     if (!schedule->is_object()) {
-        return fields.wrong("schedule", "an object");
+        return fields.wrong("schedule", ExpectedValue::Object);
     }
     if (!fields.count(*schedule, "openings", "schedule.", 1, kMostGames, identity.openingCount) ||
         !fields.text(*schedule, "openingsDigest", "schedule.", identity.openingsDigest) ||
@@ -145,7 +149,7 @@ bool readIdentity(const JsonValue& document, MatchIdentity& identity, Fields& fi
     } else if (wholeNumberOf(*seed, 0, UINT64_MAX, seedValue)) {
         identity.seed = seedValue;
     } else {
-        return fields.wrong("schedule.seed", "null or a whole number from 0 to 2^64 - 1");
+        return fields.wrong("schedule.seed", ExpectedValue::Seed);
     }
     return true;
 }
@@ -156,7 +160,7 @@ bool readGames(const JsonValue& document, MatchResults& results, Fields& fields)
         return false;
     }
     if (!list->is_array()) {
-        return fields.wrong("results", "a list");
+        return fields.wrong("results", ExpectedValue::List);
     }
     const int lastIndex = results.identity.games - 1;
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -169,10 +173,10 @@ bool readGames(const JsonValue& document, MatchResults& results, Fields& fields)
             return false;
         }
         if (!resultOfWord(winner, entry.result)) {
-            return fields.wrong(where + "winner", "\"A\", \"B\" or \"draw\"");
+            return fields.wrong(where + "winner", ExpectedValue::Winner);
         }
         if (!results.results.empty() && entry.index <= results.results.back().index) {
-            return fields.wrong(where + "game", "above the game before it");
+            return fields.wrong(where + "game", ExpectedValue::Ascending);
         }
         results.results.push_back(entry);
     }
@@ -198,23 +202,23 @@ std::string openingsDigest(const std::vector<std::string>& openings) {
     return text;
 }
 
-std::string identityDifference(const MatchIdentity& a, const MatchIdentity& b) {
+IdentityField identityDifference(const MatchIdentity& a, const MatchIdentity& b) {
     if (a.game != b.game) {
-        return "game";
+        return IdentityField::Game;
     }
     if (a.playerA != b.playerA || a.playerB != b.playerB) {
-        return "players";
+        return IdentityField::Players;
     }
     if (a.openingCount != b.openingCount || a.openingsDigest != b.openingsDigest) {
-        return "openings";
+        return IdentityField::Openings;
     }
     if (a.seed != b.seed) {
-        return "seed";
+        return IdentityField::Seed;
     }
     if (a.games != b.games) {
-        return "number of games";
+        return IdentityField::Games;
     }
-    return "";
+    return IdentityField::None;
 }
 
 MatchResults matchResults(const MatchIdentity& identity, const std::vector<FinishedGame>& games) {
@@ -241,8 +245,8 @@ std::string resultsText(const MatchResults& results) {
     // memory takes all of it apart (match/json.h).
     WrittenDocument written;
     OrderedJson& document = written.value();
-    document["format"] = jsonString(kFormat);
-    document["version"] = kVersion;
+    document["format"] = jsonString(kResultsFormat);
+    document["version"] = kResultsVersion;
     document["game"] = jsonString(identity.game);
     OrderedJson& players = document["players"] = OrderedJson::array();
     players.push_back(jsonString(identity.playerA));
@@ -262,9 +266,9 @@ std::string resultsText(const MatchResults& results) {
     return writeJson(document) + "\n";
 }
 
-bool readResults(const std::string& text, MatchResults& results, std::string& error) {
+bool readResults(const std::string& text, MatchResults& results, MatchFault& fault) {
     ReadDocument parsed;
-    if (!parseJson(text, parsed, error)) {
+    if (!parseJson(text, parsed, fault)) {
         return false;
     }
     const JsonValue& document = parsed.value();
@@ -273,18 +277,20 @@ bool readResults(const std::string& text, MatchResults& results, std::string& er
     const auto versionField = isObject ? document.find("version") : document.end();
     std::uint64_t version = 0;
     if (formatField == document.end() || !formatField->is_string() ||
-        formatField->get_ref<const std::string&>() != kFormat) {
-        error = "not a twoply match results file (its \"format\" is not \"" + std::string(kFormat) +
-                "\")";
+        formatField->get_ref<const std::string&>() != kResultsFormat) {
+        fault = MatchFault();
+        fault.kind = MatchFaultKind::NotResults;
         return false;
     }
     if (versionField == document.end() || !wholeNumberOf(*versionField, 0, UINT64_MAX, version) ||
-        version != kVersion) {
-        error = "a results file of another version than " + std::to_string(kVersion);
+        version != kResultsVersion) {
+        fault = MatchFault();
+        fault.kind = MatchFaultKind::OtherVersion;
+        fault.limit = kResultsVersion;
         return false;
     }
     MatchResults read;
-    Fields fields(error);
+    Fields fields(fault);
     if (!readIdentity(document, read.identity, fields) || !readGames(document, read, fields)) {
         return false;
     }
@@ -292,25 +298,30 @@ bool readResults(const std::string& text, MatchResults& results, std::string& er
     return true;
 }
 
-bool mergeResults(const std::vector<NamedResults>& parts, MatchResults& merged,
-                  std::string& error) {
+bool mergeResults(const std::vector<NamedResults>& parts, MatchResults& merged, MatchFault& fault) {
     const NamedResults& first = parts.front();
     std::map<int, const NamedResults*> owner;
     MatchResults sum;
     sum.identity = first.results.identity;
     for (const NamedResults& part : parts) {
-        const std::string difference =
+        const IdentityField difference =
             identityDifference(first.results.identity, part.results.identity);
-        if (!difference.empty()) {
-            error = "cannot merge: " + part.name + " is from another match than " + first.name +
-                    " (its " + difference + " differ)";
+        if (difference != IdentityField::None) {
+            fault = MatchFault();
+            fault.kind = MatchFaultKind::OtherMatch;
+            fault.file = part.name;
+            fault.otherFile = first.name;
+            fault.field = difference;
             return false;
         }
         for (const IndexedResult& entry : part.results.results) {
             const auto placed = owner.emplace(entry.index, &part);
             if (!placed.second) {
-                error = "cannot merge: game " + std::to_string(entry.index) + " is in both " +
-                        placed.first->second->name + " and " + part.name;
+                fault = MatchFault();
+                fault.kind = MatchFaultKind::GameInTwoParts;
+                fault.game = entry.index;
+                fault.otherFile = placed.first->second->name;
+                fault.file = part.name;
                 return false;
             }
             sum.results.push_back(entry);
@@ -341,13 +352,14 @@ SprtReplay replaySprt(const SprtSettings& settings, const MatchResults& results)
     return replay;
 }
 
-bool readResultsFile(const std::string& path, MatchResults& results, std::string& error) {
+bool readResultsFile(const std::string& path, MatchResults& results, MatchFault& fault) {
     std::string text;
-    if (!readTextFile(path, kMostResultsBytes, "a results file", text, error)) {
+    if (!readTextFile(path, kMostResultsBytes, MatchFileRole::Results, text, fault)) {
         return false;
     }
-    if (!readResults(text, results, error)) {
-        error = path + ": " + error;
+    if (!readResults(text, results, fault)) {
+        fault.file = path;
+        fault.role = MatchFileRole::Results;
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/fault.h"
 #include "match/matchstats.h"
 #include "match/textfile.h"
 #include "play/gameloop.h"
@@ -34,6 +35,10 @@ namespace twoply {
 // was played, not on the order in which games finished; merging the files of
 // a match's shards gives exactly the file of the whole run.
 
+// The "format" and "version" of every results file written.
+inline constexpr const char* kResultsFormat = "twoply match results";
+inline constexpr std::uint64_t kResultsVersion = 1;
+
 // What makes two results files parts of the same match.
 struct MatchIdentity {
     std::string game;  // the game's word, such as "four"
@@ -59,9 +64,9 @@ struct MatchResults {
 // hexadecimal digits: two lists agree when their digests do.
 std::string openingsDigest(const std::vector<std::string>& openings);
 
-// The first field in which two identities differ ("players", "game", ...),
-// or an empty string when they are the same match.
-std::string identityDifference(const MatchIdentity& a, const MatchIdentity& b);
+// The first field in which two identities differ, in the order of
+// IdentityField; IdentityField::None when they are the same match.
+IdentityField identityDifference(const MatchIdentity& a, const MatchIdentity& b);
 
 // The results of the games a run played (in any order) under `identity`.
 MatchResults matchResults(const MatchIdentity& identity, const std::vector<FinishedGame>& games);
@@ -73,8 +78,9 @@ std::string resultsText(const MatchResults& results);
 
 // Reads a document written by resultsText: its game must be one the
 // library plays, its players' names printable ASCII. On a fault returns
-// false and sets `error` to one line saying what is wrong and where.
-bool readResults(const std::string& text, MatchResults& results, std::string& error);
+// false and fills `fault` (a JSON fault, NotResults, OtherVersion,
+// MissingMember or WrongMember), `file` left empty.
+bool readResults(const std::string& text, MatchResults& results, MatchFault& fault);
 
 // A results file that was read, under the name it is reported by.
 struct NamedResults {
@@ -82,10 +88,10 @@ struct NamedResults {
     MatchResults results;
 };
 
-// Adds up the results of the parts of one match. Refuses, with one line in
-// `error` naming the files, parts of different matches and a game that is in
-// two parts. At least one part.
-bool mergeResults(const std::vector<NamedResults>& parts, MatchResults& merged, std::string& error);
+// Adds up the results of the parts of one match. Refuses, filling `fault`
+// with the names of the parts, parts of different matches (OtherMatch) and a
+// game that is in two parts (GameInTwoParts). At least one part.
+bool mergeResults(const std::vector<NamedResults>& parts, MatchResults& merged, MatchFault& fault);
 
 // The SPRT replayed over results in schedule order, as a whole run reads
 // them: from game 0 upward, until it decides or the next game is missing.
@@ -104,7 +110,7 @@ SprtReplay replaySprt(const SprtSettings& settings, const MatchResults& results)
 const std::size_t kMostResultsBytes = std::size_t{128} << 20;
 
 // Reads a results file (match/textfile.h), at most kMostResultsBytes; on a
-// fault returns false and sets `error` to "PATH: what went wrong".
-bool readResultsFile(const std::string& path, MatchResults& results, std::string& error);
+// fault returns false and fills `fault`, its `file` the path.
+bool readResultsFile(const std::string& path, MatchResults& results, MatchFault& fault);
 
 }  // namespace twoply

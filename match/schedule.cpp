@@ -77,17 +77,22 @@ std::vector<ScheduledGame> shardOf(const std::vector<ScheduledGame>& schedule, c
     return games;
 }
 
-bool parseShard(const std::string& text, Shard& shard, std::string& error) {
+bool parseShard(const std::string& text, Shard& shard, MatchFault& fault) {
     const std::size_t slash = text.find('/');
     Shard parsed;
     if (slash == std::string::npos || !readCount(text.substr(0, slash), parsed.index) ||
         !readCount(text.substr(slash + 1), parsed.count)) {
-        error = "'" + text + "' is not I/N with whole numbers from 1, such as 2/4";
+        fault = MatchFault();
+        fault.kind = MatchFaultKind::ShardNotRead;
+        fault.text = text;
         return false;
     }
     if (parsed.index > parsed.count) {
-        error = "" + text + " names part " + std::to_string(parsed.index) + " of only " +
-                std::to_string(parsed.count);
+        fault = MatchFault();
+        fault.kind = MatchFaultKind::ShardPastCount;
+        fault.text = text;
+        fault.index = parsed.index;
+        fault.count = parsed.count;
         return false;
     }
     shard = parsed;

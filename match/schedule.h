@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match/fault.h"
 #include "play/schedule.h"
 
 namespace twoply {
@@ -57,8 +58,8 @@ std::vector<ScheduledGame> wholeSchedule(const ScheduleSettings& settings);
 // The games of one shard, in the schedule's order.
 std::vector<ScheduledGame> shardOf(const std::vector<ScheduledGame>& schedule, const Shard& shard);
 
-// Reads "I/N" with 1 <= I <= N. On a fault returns false and sets `error` to
-// one line naming it.
-bool parseShard(const std::string& text, Shard& shard, std::string& error);
+// Reads "I/N" with 1 <= I <= N. On a fault returns false and fills `fault`
+// (ShardNotRead, or ShardPastCount with I and N), its `text` the text.
+bool parseShard(const std::string& text, Shard& shard, MatchFault& fault);
 
 }  // namespace twoply

@@ -26,8 +26,8 @@ GameDescription fourInARow() {
     // self-played games and thirty random openings: a move took at most
     // 0.36 s with alpha-beta at brain 9 (brain 10: up to 1.2 s) and at most
     // 0.64 s with minimax at brain 8.
-    game.alphaBetaDepth = 9;
-    game.minimaxDepth = 8;
+    game.alphaBetaBrainSize = 9;
+    game.minimaxBrainSize = 8;
     game.openings = builtinFourOpenings;
     // On the machine of the performance table (shared with other work, so
     // "about").
@@ -53,8 +53,8 @@ GameDescription ticTacToe() {
     game.makeState = []() -> GameState* { return new CrossGame(); };
     // The whole game: every move searched to its end, within a tenth of a
     // second at any brain size (so no first move takes long).
-    game.alphaBetaDepth = 9;
-    game.minimaxDepth = 9;
+    game.alphaBetaBrainSize = 9;
+    game.minimaxBrainSize = 9;
     game.openings = builtinTicTacToeOpenings;
     game.expert = &expert::crossGame();
     return game;
@@ -72,8 +72,8 @@ GameDescription classic() {
     // 0.89 s over the ladder's 200 games; minimax's first move takes 0.16 s
     // at brain 7 and 1.1 s at brain 8 (the literal window scans: no
     // bit-parallel kernel serves this board).
-    game.alphaBetaDepth = 9;
-    game.minimaxDepth = 7;
+    game.alphaBetaBrainSize = 9;
+    game.minimaxBrainSize = 7;
     game.openings = builtinClassicOpenings;
     // As four in a row's, on the same machine.
     game.firstMoveTimes = {

@@ -48,7 +48,7 @@ constexpr int moveCountOf(MoveShape shape, int width, int height) {
 // a game whose first move takes long.
 struct FirstMoveTime {
     SearchKind search;
-    int depth;
+    int brainSize;
     double seconds;
 };
 
@@ -85,9 +85,9 @@ struct GameDescription {
     GameState* (*makeState)() = nullptr;
     // The brain sizes a computer gets unless told otherwise, by exact search:
     // deep enough to play well, shallow enough that a move takes well under a
-    // second (play/levels.h, defaultDepth).
-    int alphaBetaDepth = 0;
-    int minimaxDepth = 0;
+    // second (play/levels.h, defaultBrainSize).
+    int alphaBetaBrainSize = 0;
+    int minimaxBrainSize = 0;
     // The openings a match starts its games from unless given a file, records
     // of the game that leave it going (play/openings.h).
     const std::vector<std::string>& (*openings)() = nullptr;

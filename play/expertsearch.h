@@ -20,7 +20,7 @@ namespace twoply {
 //
 // Its scores take the mover's view and count a win or a loss by its
 // distance: kWinScore - n for a win with the n-th ply from the searched
-// position (expert::outcomeOf, expert::pliesToEnd); every other score is a
+// position (expert::scoreKindOf, expert::pliesToEnd); every other score is a
 // judgement. A proven score is the position's value under best play.
 //
 // The searcher is the caller's, lent for the call; its table is kept from

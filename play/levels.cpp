@@ -15,12 +15,12 @@ const double kTopLevelSeconds = 1;
 
 }  // namespace
 
-int defaultDepth(const GameDescription& game, SearchKind search) {
-    return search == SearchKind::Minimax ? game.minimaxDepth : game.alphaBetaDepth;
+int defaultBrainSize(const GameDescription& game, SearchKind search) {
+    return search == SearchKind::Minimax ? game.minimaxBrainSize : game.alphaBetaBrainSize;
 }
 
-int defaultDepth(GameKind game, SearchKind search) {
-    return defaultDepth(descriptionOf(game), search);
+int defaultBrainSize(GameKind game, SearchKind search) {
+    return defaultBrainSize(descriptionOf(game), search);
 }
 
 const std::vector<Level>& levels() {
@@ -42,14 +42,14 @@ std::string levelText(const Level& level) {
         seconds << level.seconds;
         return head + ", " + seconds.str() + " s a move";
     }
-    return head + ", brain " + std::to_string(level.depth);
+    return head + ", brain " + std::to_string(level.brainSize);
 }
 
 int defaultLevel() {
     const std::vector<Level>& ladder = levels();
-    const int depth = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
+    const int brainSize = defaultBrainSize(GameKind::Four, SearchKind::AlphaBeta);
     for (std::size_t i = 0; i < ladder.size(); ++i) {
-        if (ladder[i].search == SearchKind::AlphaBeta && ladder[i].depth == depth) {
+        if (ladder[i].search == SearchKind::AlphaBeta && ladder[i].brainSize == brainSize) {
             return static_cast<int>(i) + 1;
         }
     }

@@ -14,13 +14,13 @@ namespace twoply {
 // wherever it is chosen.
 
 // The brain size a computer gets unless told otherwise, its game
-// description's (alphaBetaDepth, minimaxDepth): deep enough that tic-tac-toe
+// description's (alphaBetaBrainSize, minimaxBrainSize): deep enough that tic-tac-toe
 // is played perfectly (the whole game is 9 plies) and shallow enough that a
 // four-in-a-row move takes well under a second. The expert searches by time,
 // and a brain size caps its depth only where one is given; it gets
 // alpha-beta's, which it never searches at.
-int defaultDepth(const GameDescription& game, SearchKind search);
-int defaultDepth(GameKind game, SearchKind search);
+int defaultBrainSize(const GameDescription& game, SearchKind search);
+int defaultBrainSize(GameKind game, SearchKind search);
 
 // Level: one step of the strength ladder, an exact search at a brain size or
 // the expert at a time a move. Each level beat the one below it by at least
@@ -33,7 +33,7 @@ int defaultDepth(GameKind game, SearchKind search);
 struct Level {
     const char* name;  // "novice"
     SearchKind search;
-    int depth;           // an exact search's depth (its brain size); 0 for the expert
+    int brainSize;       // an exact search's fixed depth; 0 for the expert
     double seconds = 0;  // the expert's time a move; 0 for an exact search
 };
 

@@ -315,12 +315,12 @@ TEST_P(EveryGame, OpeningsAreRecordsThatLeaveTheGameGoing) {
         text += moves + "\n";
     }
     std::vector<std::string> read;
-    std::string error;
-    EXPECT_TRUE(twoply::readOpenings(game(), text, "builtin", read, error)) << error;
+    twoply::MatchFault fault;
+    EXPECT_TRUE(twoply::readOpenings(game(), text, "builtin", read, fault)) << fault.detail;
     EXPECT_EQ(read, openings);
     EXPECT_EQ(std::set<std::string>(openings.begin(), openings.end()).size(), openings.size());
-    EXPECT_GE(twoply::defaultDepth(game(), twoply::SearchKind::AlphaBeta), 1);
-    EXPECT_GE(twoply::defaultDepth(game(), twoply::SearchKind::Minimax), 1);
+    EXPECT_GE(twoply::defaultBrainSize(game(), twoply::SearchKind::AlphaBeta), 1);
+    EXPECT_GE(twoply::defaultBrainSize(game(), twoply::SearchKind::Minimax), 1);
 }
 
 namespace {

@@ -24,7 +24,7 @@ TEST(Levels, TheLadderClimbsAndHoldsTheDefaultGame) {
         SCOPED_TRACE(ladder[i].name);
         EXPECT_TRUE(names.insert(ladder[i].name).second) << "a name given twice";
         if (i > 0 && ladder[i].search == ladder[i - 1].search) {
-            EXPECT_GT(ladder[i].depth, ladder[i - 1].depth);
+            EXPECT_GT(ladder[i].brainSize, ladder[i - 1].brainSize);
         }
     }
     const int level = twoply::defaultLevel();
@@ -32,7 +32,7 @@ TEST(Levels, TheLadderClimbsAndHoldsTheDefaultGame) {
     ASSERT_LE(level, static_cast<int>(ladder.size()));
     const Level& standard = ladder[static_cast<std::size_t>(level - 1)];
     EXPECT_EQ(standard.search, SearchKind::AlphaBeta);
-    EXPECT_EQ(standard.depth, twoply::defaultDepth(GameKind::Four, SearchKind::AlphaBeta));
+    EXPECT_EQ(standard.brainSize, twoply::defaultBrainSize(GameKind::Four, SearchKind::AlphaBeta));
 }
 
 TEST(Levels, TextNamesTheLevelItsSearchAndBrain) {

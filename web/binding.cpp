@@ -187,7 +187,7 @@ emscripten::val levels() {
         emscripten::val level = emscripten::val::object();
         level.set("name", std::string(ladder[i].name));
         level.set("search", std::string(twoply::searchWord(ladder[i].search)));
-        level.set("brain", ladder[i].depth);
+        level.set("brain", ladder[i].brainSize);
         level.set("seconds", ladder[i].seconds);
         level.set("text", twoply::levelText(ladder[i]));
         array.set(i, level);

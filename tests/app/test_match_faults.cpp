@@ -17,6 +17,7 @@
 
 #include "app/interrupts.h"
 #include "app/matchcommand.h"
+#include "app/matchfaults.h"
 #include "app/text.h"
 #include "match/results.h"
 #include "program.h"
@@ -43,8 +44,8 @@ std::vector<std::string> verdictOf(const std::string& out) {
 
 twoply::MatchResults resultsIn(const std::string& path) {
     twoply::MatchResults results;
-    std::string error;
-    EXPECT_TRUE(twoply::readResultsFile(path, results, error)) << error;
+    twoply::MatchFault fault;
+    EXPECT_TRUE(twoply::readResultsFile(path, results, fault)) << matchFaultText(fault);
     return results;
 }
 

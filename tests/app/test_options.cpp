@@ -9,7 +9,7 @@
 
 namespace {
 
-using twoply::defaultDepth;
+using twoply::defaultBrainSize;
 using twoply::GameKind;
 using twoply::SearchKind;
 
@@ -21,7 +21,7 @@ std::string joined(const std::vector<std::string>& args) {
     return text;
 }
 
-const int kFourBrain = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
+const int kFourBrain = defaultBrainSize(GameKind::Four, SearchKind::AlphaBeta);
 
 }  // namespace
 
@@ -38,8 +38,8 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
              EXPECT_EQ(o.game, GameKind::Four);
              EXPECT_FALSE(o.computer[0]);
              EXPECT_TRUE(o.computer[1]);
-             EXPECT_EQ(o.brain[0], kFourBrain);
-             EXPECT_EQ(o.brain[1], kFourBrain);
+             EXPECT_EQ(o.brainSize[0], kFourBrain);
+             EXPECT_EQ(o.brainSize[1], kFourBrain);
              EXPECT_EQ(o.name[0], "You");
              EXPECT_EQ(o.name[1], "Computer");
              EXPECT_EQ(o.search, SearchKind::AlphaBeta);
@@ -53,7 +53,7 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
         // Numbers are decimal: a leading 0 is not octal.
         {{"--brain", "010", "--games", "08"},
          [](const Options& o) {
-             EXPECT_EQ(o.brain[0], 10);
+             EXPECT_EQ(o.brainSize[0], 10);
              EXPECT_EQ(o.games, 8);
          }},
         {{"--search", "expert", "--threads", "8"},
@@ -62,24 +62,24 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
         {{"tictactoe"},
          [](const Options& o) {
              EXPECT_EQ(o.game, GameKind::TicTacToe);
-             EXPECT_EQ(o.brain[0], 9);
-             EXPECT_EQ(o.brain[1], 9);
+             EXPECT_EQ(o.brainSize[0], 9);
+             EXPECT_EQ(o.brainSize[1], 9);
          }},
         {{"four", "--search", "minimax"},
          [](const Options& o) {
              EXPECT_EQ(o.search, SearchKind::Minimax);
-             EXPECT_EQ(o.brain[0], defaultDepth(GameKind::Four, SearchKind::Minimax));
-             EXPECT_LT(o.brain[0], kFourBrain);
+             EXPECT_EQ(o.brainSize[0], defaultBrainSize(GameKind::Four, SearchKind::Minimax));
+             EXPECT_LT(o.brainSize[0], kFourBrain);
          }},
         {{"--brain2", "3", "--brain", "5"},
          [](const Options& o) {
-             EXPECT_EQ(o.brain[0], 5);
-             EXPECT_EQ(o.brain[1], 3);
+             EXPECT_EQ(o.brainSize[0], 5);
+             EXPECT_EQ(o.brainSize[1], 3);
          }},
         {{"--brain1", "2"},
          [](const Options& o) {
-             EXPECT_EQ(o.brain[0], 2);
-             EXPECT_EQ(o.brain[1], kFourBrain);
+             EXPECT_EQ(o.brainSize[0], 2);
+             EXPECT_EQ(o.brainSize[1], kFourBrain);
          }},
         {{"--first", "computer", "--second", "computer"},
          [](const Options& o) {
@@ -130,8 +130,8 @@ TEST(Options, AcceptedCommandLinesFillEveryValue) {
         // An option given twice takes its last value.
         {{"--brain", "5", "--brain", "6"},
          [](const Options& o) {
-             EXPECT_EQ(o.brain[0], 6);
-             EXPECT_EQ(o.brain[1], 6);
+             EXPECT_EQ(o.brainSize[0], 6);
+             EXPECT_EQ(o.brainSize[1], 6);
          }},
         // Names are kept cleaned: no byte of theirs can reach the terminal;
         // a long one is kept whole (it was cut at 24 without a word).

@@ -40,18 +40,17 @@ TEST(SolveCommand, AllWeakAndJsonSayTheSameValues) {
         {{"solve", "tictactoe", "123", "--weak", "--all"},
          "123\tdraw\t-\t5\t4:loss\t5:draw\t6:loss\t7:loss\t8:loss\t9:loss\n"},
         {{"solve", "tictactoe", "1234567", "--json"},
-         "{\"moves\": \"1234567\", \"value\": \"loss\", \"plies\": 0, \"best\": [], "
-         "\"nodes\": 0}\n"},
+         "{\"moves\":\"1234567\",\"value\":\"loss\",\"plies\":0,\"best\":[],\"nodes\":0}\n"},
         {{"solve", "tictactoe", "55", "--json"},
-         "{\"moves\": \"55\", \"error\": \"cell 5 is already taken at position 2\"}\n"},
+         "{\"moves\":\"55\",\"error\":\"cell 5 is already taken at position 2\"}\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runProgram(c.args);
         EXPECT_EQ(run.out, c.out) << c.args[2];
     }
     const ProgramRun json = runProgram({"solve", "tictactoe", "123", "--json", "--all"});
-    EXPECT_EQ(json.out.rfind("{\"moves\": \"123\", \"value\": \"draw\", \"plies\": 6, \"best\": "
-                             "[5], \"values\": [{\"move\": 4, \"value\": \"loss\", \"plies\": 4},",
+    EXPECT_EQ(json.out.rfind("{\"moves\":\"123\",\"value\":\"draw\",\"plies\":6,\"best\":[5],"
+                             "\"values\":[{\"move\":4,\"value\":\"loss\",\"plies\":4},",
                              0),
               0u)
         << json.out;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using twoply::defaultDepth;
+using twoply::defaultBrainSize;
 using twoply::defaultLevel;
 using twoply::GameKind;
 using twoply::Level;
@@ -19,7 +19,7 @@ using twoply::levels;
 using twoply::levelText;
 using twoply::SearchKind;
 
-const int kFourBrain = defaultDepth(GameKind::Four, SearchKind::AlphaBeta);
+const int kFourBrain = defaultBrainSize(GameKind::Four, SearchKind::AlphaBeta);
 
 }  // namespace
 
@@ -30,7 +30,7 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
     struct Case {
         std::vector<std::string> args;
         double seconds;
-        int brain[2];
+        int brainSize[2];
         bool caps[2];
     };
     const Case cases[] = {
@@ -51,8 +51,8 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
         EXPECT_EQ(parsed.options.seconds, c.seconds);
         EXPECT_EQ(parsed.options.level, 0);
         for (int side = 0; side < 2; ++side) {
-            EXPECT_EQ(parsed.options.brain[side], c.brain[side]) << side;
-            EXPECT_EQ(parsed.options.brainCaps[side], c.caps[side]) << side;
+            EXPECT_EQ(parsed.options.brainSize[side], c.brainSize[side]) << side;
+            EXPECT_EQ(parsed.options.depthCapped[side], c.caps[side]) << side;
         }
     }
 }
@@ -63,7 +63,7 @@ TEST(Strength, TimeAndTheBrainSizesThatCapIt) {
 TEST(Strength, EachLevelSetsTheSearchAndBrain) {
     const std::vector<Level>& ladder = levels();
     ASSERT_GE(defaultLevel(), 1);
-    EXPECT_EQ(ladder[static_cast<std::size_t>(defaultLevel() - 1)].depth, kFourBrain);
+    EXPECT_EQ(ladder[static_cast<std::size_t>(defaultLevel() - 1)].brainSize, kFourBrain);
     for (std::size_t i = 0; i < ladder.size(); ++i) {
         SCOPED_TRACE(ladder[i].name);
         for (const char* game : {"four", "tictactoe"}) {
@@ -76,11 +76,11 @@ TEST(Strength, EachLevelSetsTheSearchAndBrain) {
             EXPECT_EQ(options.seconds, ladder[i].seconds);
             const bool exact = twoply::isExact(ladder[i].search);
             EXPECT_EQ(exact, ladder[i].seconds == 0);
-            const int brain =
-                exact ? ladder[i].depth : defaultDepth(parsed.options.game, ladder[i].search);
-            EXPECT_EQ(options.brain[0], brain);
-            EXPECT_EQ(options.brain[1], brain);
-            EXPECT_FALSE(options.brainCaps[0] || options.brainCaps[1]);
+            const int brain = exact ? ladder[i].brainSize
+                                    : defaultBrainSize(parsed.options.game, ladder[i].search);
+            EXPECT_EQ(options.brainSize[0], brain);
+            EXPECT_EQ(options.brainSize[1], brain);
+            EXPECT_FALSE(options.depthCapped[0] || options.depthCapped[1]);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "faults.h"
 #include "match/json.h"
 
 namespace twoply {
@@ -15,8 +16,8 @@ namespace {
 
 JsonValue parsed(const std::string& text) {
     ReadDocument document;
-    std::string error;
-    EXPECT_TRUE(parseJson(text, document, error)) << error;
+    MatchFault fault;
+    EXPECT_TRUE(parseJson(text, document, fault)) << fault;
     return document.value();
 }
 
@@ -104,36 +105,39 @@ TEST(Json, WholeNumbersInRange) {
     EXPECT_FALSE(wholeNumberOf(parsed("1"), 2, 10, number)) << "below low";
 }
 
-// Each fault of the text is reported with its line and column, on one
-// printable line, however long or strange the text it quotes.
+// Each fault of the text is reported with its line and column and the
+// parser's account, however long or strange the text it quotes.
 TEST(Json, ReportsFaultsWhereTheyAre) {
     struct Case {
         std::string text;
-        const char* where;  // the error's start
+        int line;
+        int column;  // 0: any
     };
     const Case cases[] = {
-        {"", "line 1, column 1: "},
-        {"[1 2]", "line 1, column 4: "},
-        {"{\"a\" 1}", "line 1, column 6: "},
-        {"{1: 2}", "line 1, column 2: "},
-        {"[1,]", "line 1, column 4: "},
-        {"tru", "line 1, column 4: "},
-        {"01", "line 1, column 2: "},
-        {"\"abc", "line 1, column 5: "},
-        {"\"\\ud800x\"", "line 1, column 8: "},
-        {"[] []", "line 1, column 4: "},
-        {"[\n\"\x1b[2J" + std::string(100000, 'x'), "line 2, column "},
+        {"", 1, 1},
+        {"[1 2]", 1, 4},
+        {"{\"a\" 1}", 1, 6},
+        {"{1: 2}", 1, 2},
+        {"[1,]", 1, 4},
+        {"tru", 1, 4},
+        {"01", 1, 2},
+        {"\"abc", 1, 5},
+        {"\"\\ud800x\"", 1, 8},
+        {"[] []", 1, 4},
+        {"[\n\"\x1b[2J" + std::string(100000, 'x'), 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
         ReadDocument value;
-        std::string error;
-        EXPECT_FALSE(parseJson(c.text, value, error));
-        EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
-        EXPECT_LE(error.size(), 210u) << error;
-        for (char ch : error) {
-            EXPECT_TRUE(ch >= ' ' && ch <= '~') << error;
+        MatchFault fault;
+        EXPECT_FALSE(parseJson(c.text, value, fault));
+        EXPECT_EQ(fault.kind, MatchFaultKind::JsonSyntax) << fault;
+        EXPECT_EQ(fault.line, c.line) << fault;
+        if (c.column > 0) {
+            EXPECT_EQ(fault.column, c.column) << fault;
+            EXPECT_EQ(fault.byte, static_cast<std::size_t>(c.column)) << fault;
         }
+        EXPECT_EQ(fault.detail.rfind("syntax error while parsing ", 0), 0u) << fault;
     }
 }
 
@@ -142,35 +146,38 @@ TEST(Json, ReportsFaultsWhereTheyAre) {
 TEST(Json, RefusesAKeyGivenTwice) {
     struct Case {
         std::string text;
-        const char* error;
+        const char* key;  // empty when it does not print
     };
     const Case cases[] = {
-        {"{\"a\": 1,\n \"a\": 2}", "the member \"a\" appears twice"},
-        {"[{\"b\": {}, \"c\": [], \"b\": 3}]", "the member \"b\" appears twice"},
-        {"{\"\\u001b\": 1, \"\\u001b\": 2}", "a member appears twice"},
-        {"{\"" + std::string(100, 'k') + "\": 1, \"" + std::string(100, 'k') + "\": 2}",
-         "a member appears twice"},
+        {"{\"a\": 1,\n \"a\": 2}", "a"},
+        {"[{\"b\": {}, \"c\": [], \"b\": 3}]", "b"},
+        {"{\"\\u001b\": 1, \"\\u001b\": 2}", ""},
+        {"{\"" + std::string(100, 'k') + "\": 1, \"" + std::string(100, 'k') + "\": 2}", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
         ReadDocument value;
-        std::string error;
-        EXPECT_FALSE(parseJson(c.text, value, error));
-        EXPECT_EQ(error, c.error);
+        MatchFault fault;
+        EXPECT_FALSE(parseJson(c.text, value, fault));
+        EXPECT_EQ(fault.kind, MatchFaultKind::JsonKeyTwice) << fault;
+        EXPECT_EQ(fault.key, c.key);
     }
 }
 
 // Deep nesting is refused before it can build a value of unbounded depth.
 TEST(Json, RefusesDeepNesting) {
     ReadDocument value;
-    std::string error;
+    MatchFault fault;
     const int most = kMostJsonDepth;
-    EXPECT_TRUE(parseJson(std::string(most, '[') + std::string(most, ']'), value, error)) << error;
-    EXPECT_FALSE(parseJson(std::string(100000, '['), value, error));
-    EXPECT_EQ(error, "nested deeper than 64 levels");
+    EXPECT_TRUE(parseJson(std::string(most, '[') + std::string(most, ']'), value, fault)) << fault;
+    EXPECT_FALSE(parseJson(std::string(100000, '['), value, fault));
+    EXPECT_EQ(fault.kind, MatchFaultKind::JsonTooDeep);
+    EXPECT_EQ(fault.limit, 64u);
+    fault = MatchFault();
     EXPECT_FALSE(
-        parseJson(std::string(most, '[') + "{\"a\": 1}" + std::string(most, ']'), value, error));
-    EXPECT_EQ(error, "nested deeper than 64 levels");
+        parseJson(std::string(most, '[') + "{\"a\": 1}" + std::string(most, ']'), value, fault));
+    EXPECT_EQ(fault.kind, MatchFaultKind::JsonTooDeep);
+    EXPECT_EQ(fault.limit, 64u);
 }
 
 // Taking a document apart leaves nothing of it, however it nests.

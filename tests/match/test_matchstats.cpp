@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "faults.h"
 #include "match/matchstats.h"
 
 namespace twoply {
@@ -126,46 +127,53 @@ TEST(MatchStats, SprtOnKnownResults) {
 TEST(MatchStats, ParsesSprtSettings) {
     struct Case {
         const char* text;
-        bool ok;
-        SprtSettings settings;  // when ok
-        const char* error;      // a part of the message, when not
+        MatchFaultKind kind;
+        SprtSettings settings;  // when read
+        const char* key;        // the key the fault names, when it names one
+        const char* given;      // the text it quotes, when it quotes one
     };
+    const MatchFaultKind kOk = MatchFaultKind::None;
+    const MatchFaultKind kNotNumber = MatchFaultKind::SprtNotNumber;
+    const MatchFaultKind kEloRange = MatchFaultKind::SprtEloRange;
+    const MatchFaultKind kRates = MatchFaultKind::SprtErrorRates;
     const Case cases[] = {
-        {"elo0=0,elo1=50,alpha=0.05,beta=0.05", true, {0, 50, 0.05, 0.05}, ""},
-        {"beta=0.1,elo1=5", true, {0, 5, 0.05, 0.1}, ""},
-        {"", true, {0, 50, 0.05, 0.05}, ""},
-        {"elo0=-10.5,elo1=1e1", true, {-10.5, 10, 0.05, 0.05}, ""},
-        {"elo1=+5,elo0=-.5", true, {-0.5, 5, 0.05, 0.05}, ""},
-        {"elo1=0x10", false, {}, "elo1 needs a number, not '0x10'"},
-        {"elo1= 5", false, {}, "elo1 needs a number, not ' 5'"},
-        {"elo1=+-5", false, {}, "elo1 needs a number"},
-        {"elo2=3", false, {}, "'elo2=3' is not elo0=, elo1=, alpha= or beta="},
-        {"elo0", false, {}, "'elo0' is not"},
-        {"elo0=1,elo0=2", false, {}, "elo0 is given twice"},
-        {"elo1=fifty", false, {}, "elo1 needs a number, not 'fifty'"},
-        {"elo1=", false, {}, "elo1 needs a number"},
-        {"elo1=5x", false, {}, "elo1 needs a number, not '5x'"},
-        {"alpha=nan", false, {}, "alpha needs a number"},
-        {"elo0=50,elo1=50", false, {}, "elo0 must be below elo1"},
-        {"alpha=0", false, {}, "alpha and beta must be above 0"},
-        {"alpha=0.5,beta=0.5", false, {}, "their sum below 1"},
-        {"elo0=-1001", false, {}, "elo0 and elo1 must be from -1000 to 1000"},
-        {"elo1=1e6", false, {}, "elo0 and elo1 must be from -1000 to 1000"},
+        {"elo0=0,elo1=50,alpha=0.05,beta=0.05", kOk, {0, 50, 0.05, 0.05}, "", ""},
+        {"beta=0.1,elo1=5", kOk, {0, 5, 0.05, 0.1}, "", ""},
+        {"", kOk, {0, 50, 0.05, 0.05}, "", ""},
+        {"elo0=-10.5,elo1=1e1", kOk, {-10.5, 10, 0.05, 0.05}, "", ""},
+        {"elo1=+5,elo0=-.5", kOk, {-0.5, 5, 0.05, 0.05}, "", ""},
+        {"elo1=0x10", kNotNumber, {}, "elo1", "0x10"},
+        {"elo1= 5", kNotNumber, {}, "elo1", " 5"},
+        {"elo1=+-5", kNotNumber, {}, "elo1", "+-5"},
+        {"elo2=3", MatchFaultKind::SprtUnknownItem, {}, "", "elo2=3"},
+        {"elo0", MatchFaultKind::SprtUnknownItem, {}, "", "elo0"},
+        {"elo0=1,elo0=2", MatchFaultKind::SprtKeyTwice, {}, "elo0", ""},
+        {"elo1=fifty", kNotNumber, {}, "elo1", "fifty"},
+        {"elo1=", kNotNumber, {}, "elo1", ""},
+        {"elo1=5x", kNotNumber, {}, "elo1", "5x"},
+        {"alpha=nan", kNotNumber, {}, "alpha", "nan"},
+        {"elo0=50,elo1=50", MatchFaultKind::SprtEloOrder, {}, "", ""},
+        {"alpha=0", kRates, {}, "", ""},
+        {"alpha=0.5,beta=0.5", kRates, {}, "", ""},
+        {"elo0=-1001", kEloRange, {}, "", ""},
+        {"elo1=1e6", kEloRange, {}, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         SprtSettings settings;
         settings.elo1 = 777;  // untouched on a fault
-        std::string error;
-        ASSERT_EQ(parseSprt(c.text, settings, error), c.ok) << error;
-        if (c.ok) {
+        MatchFault fault;
+        ASSERT_EQ(parseSprt(c.text, settings, fault), c.kind == kOk) << fault;
+        EXPECT_EQ(fault.kind, c.kind);
+        if (c.kind == kOk) {
             EXPECT_EQ(settings.elo0, c.settings.elo0);
             EXPECT_EQ(settings.elo1, c.settings.elo1);
             EXPECT_EQ(settings.alpha, c.settings.alpha);
             EXPECT_EQ(settings.beta, c.settings.beta);
         } else {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
-            EXPECT_EQ(error.find('\n'), std::string::npos);
+            EXPECT_EQ(fault.key, c.key);
+            EXPECT_EQ(fault.text, c.given);
+            EXPECT_EQ(fault.limit, c.kind == kEloRange ? 1000u : 0u);
             EXPECT_EQ(settings.elo1, 777);
         }
     }

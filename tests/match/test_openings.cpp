@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "match/openingsfile.h"
 #include "play/openings.h"
 #include "play/outcome.h"
@@ -90,47 +91,64 @@ TEST(Openings, TicTacToeAreTheFirstMovesUpToSymmetry) {
 }
 
 // A file holds records of its game, one a line; the first one the game
-// refuses names the file, the line and the position in the record.
+// refuses names the file, the line and the record's fault or the position
+// where the game is over.
 TEST(Openings, ReadsAFileOfRecords) {
     struct Case {
         GameKind game;
         const char* text;
         std::vector<std::string> openings;  // when read
-        const char* error;                  // else
+        MatchFaultKind kind;                // else
+        int line;
+        const char* detail;  // the record's fault, for a bad opening
+        int position;        // where the game is over, for one that ends it
     };
     const GameKind kFour = GameKind::Four;
     const GameKind kCross = GameKind::TicTacToe;
+    const MatchFaultKind kOk = MatchFaultKind::None;
+    const MatchFaultKind kBad = MatchFaultKind::BadOpening;
+    const MatchFaultKind kNone = MatchFaultKind::NoOpening;
     const Case cases[] = {
-        {kFour, "4453\n1234\n", {"4453", "1234"}, ""},
-        {kFour, "# comment\n\n  4453 \r\n\t77\n4", {"4453", "77", "4"}, ""},
+        {kFour, "4453\n1234\n", {"4453", "1234"}, kOk, 0, "", 0},
+        {kFour, "# comment\n\n  4453 \r\n\t77\n4", {"4453", "77", "4"}, kOk, 0, "", 0},
         {kFour,
          "4453\n12x4\n",
          {},
-         "book.txt:2: bad character 'x' at position 3 (four in a row takes columns 1 to 7)"},
+         kBad,
+         2,
+         "bad character 'x' at position 3 (four in a row takes columns 1 to 7)",
+         0},
         {kFour,
          "\n\n  8\n",
          {},
-         "book.txt:3: bad character '8' at position 1 (four in a row takes columns 1 to 7)"},
-        {kFour, "1\n111111111111111\n", {}, "book.txt:2: column 1 is full at position 13"},
-        {kCross, "5\n55\n", {}, "book.txt:2: cell 5 is already taken at position 2"},
+         kBad,
+         3,
+         "bad character '8' at position 1 (four in a row takes columns 1 to 7)",
+         0},
+        {kFour, "1\n111111111111111\n", {}, kBad, 2, "column 1 is full at position 13", 0},
+        {kCross, "5\n55\n", {}, kBad, 2, "cell 5 is already taken at position 2", 0},
         {kCross,
          "9\n142539\n",
          {},
-         "book.txt:2: cell 9 comes after the game has ended at position 6"},
-        {kCross,
-         "14253\n",
-         {},
-         "book.txt:1: the game is over at position 5, which leaves nothing to play"},
-        {kFour, "", {}, "book.txt: holds no opening (one move string a line)"},
-        {kFour, "# only\n   \n", {}, "book.txt: holds no opening (one move string a line)"},
+         kBad,
+         2,
+         "cell 9 comes after the game has ended at position 6",
+         0},
+        {kCross, "14253\n", {}, MatchFaultKind::OpeningEnds, 1, "", 5},
+        {kFour, "", {}, kNone, 0, "", 0},
+        {kFour, "# only\n   \n", {}, kNone, 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<std::string> openings = {"kept"};
-        std::string error;
-        const bool ok = readOpenings(c.game, c.text, "book.txt", openings, error);
-        EXPECT_EQ(ok, std::string(c.error).empty());
-        EXPECT_EQ(error, c.error);
+        MatchFault fault;
+        const bool ok = readOpenings(c.game, c.text, "book.txt", openings, fault);
+        EXPECT_EQ(ok, c.kind == kOk);
+        EXPECT_EQ(fault.kind, c.kind) << fault;
+        EXPECT_EQ(fault.file, ok ? "" : "book.txt");
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(fault.detail, c.detail);
+        EXPECT_EQ(fault.position, c.position);
         EXPECT_EQ(openings, ok ? c.openings : std::vector<std::string>{"kept"});
     }
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "match/recordsfile.h"
 #include "match/results.h"
 #include "match/runner.h"
@@ -50,8 +52,8 @@ std::string playedShard(const Shard& shard, int threads) {
 
 NamedResults readNamed(const std::string& name, const std::string& text) {
     NamedResults named{name, {}};
-    std::string error;
-    EXPECT_TRUE(readResults(text, named.results, error)) << error;
+    MatchFault fault;
+    EXPECT_TRUE(readResults(text, named.results, fault)) << fault;
     return named;
 }
 
@@ -83,7 +85,7 @@ TEST(Results, WritesAndReadsBack) {
                   "  ]\n"
                   "}\n");
     const NamedResults read = readNamed("sample", text);
-    EXPECT_EQ(identityDifference(read.results.identity, results.identity), "");
+    EXPECT_EQ(identityDifference(read.results.identity, results.identity), IdentityField::None);
     EXPECT_EQ(resultsText(read.results), text);
     const Tally tally = tallyOf(read.results);
     EXPECT_EQ(tally.wins, 1);
@@ -105,12 +107,12 @@ TEST(Results, MergedShardsEqualTheWholeRun) {
         parts.push_back(readNamed("part" + std::to_string(index), playedShard({index, 3}, index)));
     }
     MatchResults merged;
-    std::string error;
-    ASSERT_TRUE(mergeResults(parts, merged, error)) << error;
+    MatchFault fault;
+    ASSERT_TRUE(mergeResults(parts, merged, fault)) << fault;
     EXPECT_EQ(resultsText(merged), whole);
 
     std::swap(parts[0], parts[2]);
-    ASSERT_TRUE(mergeResults(parts, merged, error)) << error;
+    ASSERT_TRUE(mergeResults(parts, merged, fault)) << fault;
     EXPECT_EQ(resultsText(merged), whole);
     EXPECT_EQ(merged.results.size(), static_cast<std::size_t>(kGames));
 }
@@ -119,27 +121,24 @@ TEST(Results, RefusesToMergePartsOfDifferentMatches) {
     struct Case {
         const char* why;
         void (*change)(MatchResults&);
-        const char* error;
+        IdentityField field;  // IdentityField::None: the same match, with a game twice
     };
     const Case cases[] = {
         {"players", [](MatchResults& r) { r.identity.playerB = "minimax:3"; },
-         "cannot merge: b.json is from another match than a.json (its players differ)"},
+         IdentityField::Players},
         {"players swapped",
          [](MatchResults& r) { std::swap(r.identity.playerA, r.identity.playerB); },
-         "cannot merge: b.json is from another match than a.json (its players differ)"},
-        {"game", [](MatchResults& r) { r.identity.game = "tictactoe"; },
-         "cannot merge: b.json is from another match than a.json (its game differ)"},
-        {"seed", [](MatchResults& r) { r.identity.seed.reset(); },
-         "cannot merge: b.json is from another match than a.json (its seed differ)"},
+         IdentityField::Players},
+        {"game", [](MatchResults& r) { r.identity.game = "tictactoe"; }, IdentityField::Game},
+        {"seed", [](MatchResults& r) { r.identity.seed.reset(); }, IdentityField::Seed},
         {"openings", [](MatchResults& r) { r.identity.openingsDigest = "0000000000000000"; },
-         "cannot merge: b.json is from another match than a.json (its openings differ)"},
-        {"games", [](MatchResults& r) { r.identity.games = 16; },
-         "cannot merge: b.json is from another match than a.json (its number of games differ)"},
+         IdentityField::Openings},
+        {"games", [](MatchResults& r) { r.identity.games = 16; }, IdentityField::Games},
         {"a game twice",
          [](MatchResults& r) {
              r.results = {{5, GameResult::AWins}};
          },
-         "cannot merge: game 5 is in both a.json and b.json"},
+         IdentityField::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -148,9 +147,14 @@ TEST(Results, RefusesToMergePartsOfDifferentMatches) {
         b.results.results = {{2, GameResult::Draw}};
         c.change(b.results);
         MatchResults merged;
-        std::string error;
-        EXPECT_FALSE(mergeResults({a, b}, merged, error));
-        EXPECT_EQ(error, c.error);
+        MatchFault fault;
+        EXPECT_FALSE(mergeResults({a, b}, merged, fault));
+        const bool twice = c.field == IdentityField::None;
+        EXPECT_EQ(fault.kind, twice ? MatchFaultKind::GameInTwoParts : MatchFaultKind::OtherMatch);
+        EXPECT_EQ(fault.field, c.field);
+        EXPECT_EQ(fault.file, "b.json");
+        EXPECT_EQ(fault.otherFile, "a.json");
+        EXPECT_EQ(fault.game, twice ? 5 : 0);
     }
 }
 
@@ -160,10 +164,10 @@ TEST(Results, RefusesToMergePartsOfDifferentMatches) {
 TEST(Results, KeepsTheFilesOfEarlierBuilds) {
     auto fixture = [](const std::string& name) {
         std::string text;
-        std::string error;
+        MatchFault fault;
         EXPECT_TRUE(readTextFile(std::string(TWOPLY_MATCH_DATA) + "/" + name, kMostResultsBytes,
-                                 "a results file", text, error))
-            << error;
+                                 MatchFileRole::Results, text, fault))
+            << fault;
         return text;
     };
     const std::string whole = fixture("classic-whole.json");
@@ -189,13 +193,14 @@ TEST(Results, KeepsTheFilesOfEarlierBuilds) {
     const NamedResults now{"part 2", matchResults(earlier.results.identity, run.games)};
     EXPECT_EQ(resultsText(now.results), fixture("classic-shard-2.json"));
     MatchResults merged;
-    std::string error;
-    ASSERT_TRUE(mergeResults({earlier, now}, merged, error)) << error;
+    MatchFault fault;
+    ASSERT_TRUE(mergeResults({earlier, now}, merged, fault)) << fault;
     EXPECT_EQ(resultsText(merged), whole);
 }
 
-// What is wrong with a file is said in one line, naming the member.
-TEST(Results, ReportsWhatIsWrongWithAFile) {
+// What is wrong with a file is found and named: the member, and what it
+// should be.
+TEST(Results, FindsWhatIsWrongWithAFile) {
     const std::string good = resultsText(sampleResults());
     auto edited = [&good](const std::string& from, const std::string& to) {
         std::string text = good;
@@ -203,72 +208,102 @@ TEST(Results, ReportsWhatIsWrongWithAFile) {
         EXPECT_NE(at, std::string::npos) << from;
         return text.replace(at, from.size(), to);
     };
+    const MatchFaultKind kWrong = MatchFaultKind::WrongMember;
+    const MatchFaultKind kMissing = MatchFaultKind::MissingMember;
     struct Case {
         std::string text;
-        const char* error;
+        MatchFaultKind kind;
+        const char* member = "";
+        ExpectedValue expected = ExpectedValue::String;
+        std::uint64_t low = 0;  // of a whole number
+        std::uint64_t high = 0;
     };
     const Case cases[] = {
-        {"[]", "not a twoply match results file (its \"format\" is not \"twoply match results\")"},
-        {edited("\"version\": 1", "\"version\": 2"), "a results file of another version than 1"},
-        {edited("\"game\": \"four\",\n", ""), "missing \"game\""},
-        {edited("[\"alphabeta:2\", \"alphabeta:1\"]", "[\"alphabeta:2\"]"),
-         "\"players\" is not a list of two names of printable ASCII"},
+        {"[]", MatchFaultKind::NotResults},
+        {edited("\"version\": 1", "\"version\": 2"), MatchFaultKind::OtherVersion},
+        {edited("\"game\": \"four\",\n", ""), kMissing, "game"},
+        {edited("[\"alphabeta:2\", \"alphabeta:1\"]", "[\"alphabeta:2\"]"), kWrong, "players",
+         ExpectedValue::PlayerNames},
         // Names and the game are printed back: a name with a control byte
         // and a game the library does not play are refused.
-        {edited("\"alphabeta:2\", ", "\"\\u001b[2J\", "),
-         "\"players\" is not a list of two names of printable ASCII"},
-        {edited("\"alphabeta:2\", ", "\"\", "),
-         "\"players\" is not a list of two names of printable ASCII"},
-        {edited("\"game\": \"four\"", "\"game\": \"chess\""),
-         "\"game\" is not the word of a game twoply plays"},
-        {edited("\"seed\": 5", "\"seed\": -5"),
-         "\"schedule.seed\" is not null or a whole number from 0 to 2^64 - 1"},
-        {edited("\"games\": 14", "\"games\": 1.5"),
-         "\"schedule.games\" is not a whole number from 0 to 1000000000"},
-        {edited("\"openings\": 2", "\"openings\": 0"),
-         "\"schedule.openings\" is not a whole number from 1 to 1000000000"},
-        {edited("{\"game\": 5,", "{\"game\": 14,"),
-         "\"results[2].game\" is not a whole number from 0 to 13"},
-        {edited("{\"game\": 5,", "{\"game\": 1,"),
-         "\"results[2].game\" is not above the game before it"},
-        {edited("\"winner\": \"B\"", "\"winner\": \"O\""),
-         "\"results[2].winner\" is not \"A\", \"B\" or \"draw\""},
-        {edited("\"winner\": \"B\"", "\"loser\": \"B\""), "missing \"results[2].winner\""},
-        {edited("\"results\": [", "\"results\": ["), ""},
-        {good.substr(0, 20),
-         "line 2, column 19: syntax error while parsing value - invalid string: "
-         "missing closing quote; last read: '\"twopl'"},
+        {edited("\"alphabeta:2\", ", "\"\\u001b[2J\", "), kWrong, "players",
+         ExpectedValue::PlayerNames},
+        {edited("\"alphabeta:2\", ", "\"\", "), kWrong, "players", ExpectedValue::PlayerNames},
+        {edited("\"game\": \"four\"", "\"game\": \"chess\""), kWrong, "game",
+         ExpectedValue::GameWord},
+        {edited("\"seed\": 5", "\"seed\": -5"), kWrong, "schedule.seed", ExpectedValue::Seed},
+        {edited("\"games\": 14", "\"games\": 1.5"), kWrong, "schedule.games",
+         ExpectedValue::WholeNumber, 0, 1000000000},
+        {edited("\"openings\": 2", "\"openings\": 0"), kWrong, "schedule.openings",
+         ExpectedValue::WholeNumber, 1, 1000000000},
+        {edited("{\"game\": 5,", "{\"game\": 14,"), kWrong, "results[2].game",
+         ExpectedValue::WholeNumber, 0, 13},
+        {edited("{\"game\": 5,", "{\"game\": 1,"), kWrong, "results[2].game",
+         ExpectedValue::Ascending},
+        {edited("\"winner\": \"B\"", "\"winner\": \"O\""), kWrong, "results[2].winner",
+         ExpectedValue::Winner},
+        {edited("\"winner\": \"B\"", "\"loser\": \"B\""), kMissing, "results[2].winner"},
+        {edited("\"results\": [", "\"results\": ["), MatchFaultKind::None},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.text.substr(0, 60));
         MatchResults results;
-        std::string error;
-        EXPECT_EQ(readResults(c.text, results, error), std::string(c.error).empty());
-        EXPECT_EQ(error, c.error);
+        MatchFault fault;
+        EXPECT_EQ(readResults(c.text, results, fault), c.kind == MatchFaultKind::None);
+        EXPECT_EQ(fault.kind, c.kind) << fault;
+        EXPECT_EQ(fault.member, c.member);
+        EXPECT_EQ(fault.expected, c.expected);
+        EXPECT_EQ(fault.low, c.low);
+        EXPECT_EQ(fault.high, c.high);
+        EXPECT_EQ(fault.limit, c.kind == MatchFaultKind::OtherVersion ? kResultsVersion : 0u);
+        EXPECT_EQ(fault.file, "");
     }
+
+    MatchResults results;
+    MatchFault fault;
+    EXPECT_FALSE(readResults(good.substr(0, 20), results, fault));
+    EXPECT_EQ(fault.kind, MatchFaultKind::JsonSyntax);
+    EXPECT_EQ(fault.line, 2);
+    EXPECT_EQ(fault.column, 19);
+    EXPECT_EQ(fault.byte, 21u);  // the parser counts the end of the input
+    EXPECT_EQ(fault.detail,
+              "syntax error while parsing value - invalid string: missing closing quote; last "
+              "read: '\"twopl'");
 }
 
 TEST(Results, FilesThatCannotBeReadOrWritten) {
     const std::string path = testing::TempDir() + "twoply_results_test.json";
-    std::string error;
-    ASSERT_TRUE(writeTextFile(path, resultsText(sampleResults()), error)) << error;
+    MatchFault fault;
+    ASSERT_TRUE(writeTextFile(path, resultsText(sampleResults()), fault)) << fault;
     MatchResults results;
-    ASSERT_TRUE(readResultsFile(path, results, error)) << error;
+    ASSERT_TRUE(readResultsFile(path, results, fault)) << fault;
     EXPECT_EQ(results.results.size(), 3u);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(readResultsFile(path, results, error));
-    EXPECT_EQ(error, path + ": cannot be read (No such file or directory)");
+    EXPECT_FALSE(readResultsFile(path, results, fault));
+    EXPECT_EQ(fault.kind, MatchFaultKind::CannotRead);
+    EXPECT_EQ(fault.file, path);
+    EXPECT_EQ(fault.errorNumber, ENOENT);
     const std::string nowhere = testing::TempDir() + "no/such/folder/results.json";
-    EXPECT_FALSE(writeTextFile(nowhere, "{}", error));
-    EXPECT_EQ(error, nowhere + ": cannot be written (No such file or directory)");
+    EXPECT_FALSE(writeTextFile(nowhere, "{}", fault));
+    EXPECT_EQ(fault.kind, MatchFaultKind::CannotWrite);
+    EXPECT_EQ(fault.file, nowhere);
+    EXPECT_EQ(fault.errorNumber, ENOENT);
+    EXPECT_FALSE(replaceFile(nowhere, "{}", fault));
+    EXPECT_EQ(fault.kind, MatchFaultKind::CannotWrite);
+    EXPECT_EQ(fault.file, nowhere);
+    EXPECT_EQ(fault.errorNumber, ENOENT);
 
+    // A fault inside the file names the file.
     const std::string broken = testing::TempDir() + "twoply_broken_test.json";
-    ASSERT_TRUE(writeTextFile(broken, "{\"format\": 1", error)) << error;
-    EXPECT_FALSE(readResultsFile(broken, results, error));
-    EXPECT_EQ(error, broken +
-                         ": line 1, column 13: syntax error while parsing object - unexpected "
-                         "end of input; expected '}'");
+    ASSERT_TRUE(writeTextFile(broken, "{\"format\": 1", fault)) << fault;
+    EXPECT_FALSE(readResultsFile(broken, results, fault));
+    EXPECT_EQ(fault.kind, MatchFaultKind::JsonSyntax);
+    EXPECT_EQ(fault.file, broken);
+    EXPECT_EQ(fault.line, 1);
+    EXPECT_EQ(fault.column, 13);
+    EXPECT_EQ(fault.detail,
+              "syntax error while parsing object - unexpected end of input; expected '}'");
     std::remove(broken.c_str());
 }
 

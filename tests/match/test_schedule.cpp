@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "match/schedule.h"
 
 namespace twoply {
@@ -116,28 +117,34 @@ TEST(Schedule, ShardsPartitionTheSchedule) {
 TEST(Schedule, ParsesShard) {
     struct Case {
         const char* text;
-        bool ok;
-        Shard shard;        // when ok
-        const char* error;  // a part of the message, when not
+        MatchFaultKind kind;
+        Shard shard;  // when read, or the part and count named past it
     };
+    const MatchFaultKind kOk = MatchFaultKind::None;
+    const MatchFaultKind kNotRead = MatchFaultKind::ShardNotRead;
     const Case cases[] = {
-        {"1/1", true, {1, 1}, ""},         {"3/4", true, {3, 4}, ""},
-        {"12/100", true, {12, 100}, ""},   {"5/4", false, {}, "names part 5 of only 4"},
-        {"0/4", false, {}, "is not I/N"},  {"1/0", false, {}, "is not I/N"},
-        {"-1/4", false, {}, "is not I/N"}, {"1/4/2", false, {}, "is not I/N"},
-        {"2", false, {}, "is not I/N"},    {"/4", false, {}, "is not I/N"},
-        {"a/b", false, {}, "is not I/N"},  {"1/9999999999", false, {}, "is not I/N"},
+        {"1/1", kOk, {1, 1}},       {"3/4", kOk, {3, 4}},
+        {"12/100", kOk, {12, 100}}, {"5/4", MatchFaultKind::ShardPastCount, {5, 4}},
+        {"0/4", kNotRead, {}},      {"1/0", kNotRead, {}},
+        {"-1/4", kNotRead, {}},     {"1/4/2", kNotRead, {}},
+        {"2", kNotRead, {}},        {"/4", kNotRead, {}},
+        {"a/b", kNotRead, {}},      {"1/9999999999", kNotRead, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Shard shard;
-        std::string error;
-        ASSERT_EQ(parseShard(c.text, shard, error), c.ok) << error;
-        if (c.ok) {
+        MatchFault fault;
+        ASSERT_EQ(parseShard(c.text, shard, fault), c.kind == kOk) << fault;
+        EXPECT_EQ(fault.kind, c.kind);
+        if (c.kind == kOk) {
             EXPECT_EQ(shard.index, c.shard.index);
             EXPECT_EQ(shard.count, c.shard.count);
         } else {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(fault.text, c.text);
+        }
+        if (c.kind == MatchFaultKind::ShardPastCount) {
+            EXPECT_EQ(fault.index, c.shard.index);
+            EXPECT_EQ(fault.count, c.shard.count);
         }
     }
 }

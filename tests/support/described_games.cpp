@@ -17,8 +17,8 @@ twoply::GameDescription small() {
     game.word = "small";
     game.title = "three in a row on a 5x4 board";
     twoply::setDropBoard<5, 4, 3>(game);
-    game.alphaBetaDepth = 6;
-    game.minimaxDepth = 5;
+    game.alphaBetaBrainSize = 6;
+    game.minimaxBrainSize = 5;
     game.openings = smallOpenings;
     return game;
 }
