@@ -352,10 +352,7 @@ OptionsOutcome parseMatchOptions(const std::vector<std::string>& args, MatchOpti
                                  std::ostream& out, std::ostream& err) {
     CLI::App app(kDescription, kProgram);
     UsageTable usage;
-    app.footer(footer());
-    app.formatter(std::make_shared<HelpFormatter>(usage));
-    // Words that no option takes are reported in the program's own words.
-    app.allow_extras();
+    useProgramForms(app, usage, footer());
     MatchCommandLine commandLine(app, usage);
     commandLine.declare();
 

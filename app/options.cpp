@@ -81,12 +81,9 @@ void describeProgram(CLI::App& app, const UsageTable& usage) {
                     ") in the terminal, against the computer,\n"
                     "computer against computer, or human against human.");
     app.name("twoply");
-    app.footer(optionsFooter());
-    app.formatter(std::make_shared<HelpFormatter>(usage));
+    useProgramForms(app, usage, optionsFooter());
     app.set_version_flag("--version", std::string("twoply ") + programVersion());
-    // Words that no option takes are reported in the program's own words
-    // (usage.h); an option given twice takes its last value, as most tools do.
-    app.allow_extras();
+    // An option given twice takes its last value, as most tools do.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 

@@ -106,9 +106,7 @@ OptionsOutcome parseSolveOptions(const std::vector<std::string>& args, SolveOpti
                                  std::ostream& out, std::ostream& err) {
     CLI::App app(kDescription, kProgram);
     UsageTable usage;
-    app.footer(footer());
-    app.formatter(std::make_shared<HelpFormatter>(usage));
-    app.allow_extras();
+    useProgramForms(app, usage, footer());
 
     std::vector<std::string> words;
     std::string secondsText = "0";

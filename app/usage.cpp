@@ -190,6 +190,12 @@ HelpFormatter::HelpFormatter(const UsageTable& usage) : usage(&usage) {
     column_width(kOptionColumn);
 }
 
+void useProgramForms(CLI::App& app, const UsageTable& usage, const std::string& footer) {
+    app.footer(footer);
+    app.formatter(std::make_shared<HelpFormatter>(usage));
+    app.allow_extras();
+}
+
 std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
     if (!takesValues(*option)) {
         return "";

@@ -79,6 +79,11 @@ private:
     const UsageTable* usage;
 };
 
+// Gives a command the program's forms: its footer, the help that `usage`
+// describes (it must outlive `app`), and words that no option takes kept for
+// the program to report in its own words (parseCommandLine).
+void useProgramForms(CLI::App& app, const UsageTable& usage, const std::string& footer);
+
 // The usage error as printed: "twoply: <problem> (see twoply --help)",
 // broken at blanks into lines of 80 columns at most, each ending in '\n'.
 // `command` is the command that refused the arguments, and whose help is
