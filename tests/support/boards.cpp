@@ -1,4 +1,5 @@
 #include "support/boards.h"
+#include "support/cell_symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,6 @@ char cellFromSymbol(char symbol) {
             }
             ADD_FAILURE() << "unknown cell symbol '" << symbol << "' in a board picture";
             std::abort();
-    }
-}
-
-char symbolFromCell(char cell) {
-    switch (cell) {
-        case kEmptyCell:
-            return '.';
-        case 0:
-            return 'X';
-        case 1:
-            return 'O';
-        default:
-            return cell >= 2 && cell <= 9 ? static_cast<char>('0' + cell) : '?';
     }
 }
 
@@ -113,7 +101,7 @@ std::string picture(GameField* grid) {
     std::string text;
     for (int h = 0; h < height; ++h) {
         for (int w = 0; w < width; ++w) {
-            text += symbolFromCell(cells[w * height + h]);
+            text += cellSymbol(cells[w * height + h]);
         }
         text += '\n';
     }

@@ -1,4 +1,5 @@
 #include "support/scan_compare.h"
+#include "support/cell_symbols.h"
 
 #include <cstring>
 
@@ -30,19 +31,6 @@ ScanOutcome run(const ScanBoard& board, Scan scan) {
     setUp(game, board);
     const long result = scan(game);
     return ScanOutcome{result, game.getEval(), game.getWinner(), game.isGameOver()};
-}
-
-char cellMark(int value) {
-    switch (value) {
-        case -1:
-            return '.';
-        case 0:
-            return 'X';
-        case 1:
-            return 'O';
-        default:
-            return value >= 2 && value <= 9 ? static_cast<char>('0' + value) : '?';
-    }
 }
 
 std::string describeOutcome(const ScanOutcome& o) {
@@ -108,7 +96,7 @@ std::string describeScanBoard(const ScanBoard& board) {
     for (int h = 0; h < kRows; ++h) {
         for (int w = 0; w < kColumns; ++w) {
             const int value = board.cells[static_cast<std::size_t>(w * kRows + h)];
-            const char mark = cellMark(value);
+            const char mark = cellSymbol(value);
             text += mark;
             if (mark == '?') {
                 odd += " (" + std::to_string(w) + "," + std::to_string(h) +
