@@ -97,10 +97,12 @@ public:
                       static_cast<std::uint32_t>(kLastPlace - count);
         ++count;
     }
-    // The place of the next best move, or -1 when all are out.
+    // The place of the next best move, or -1 when all are out. The scan
+    // runs over every place, the unused ones 0, so that it has a fixed
+    // length the compiler unrolls.
     int next() {
         std::uint32_t best = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < Board::kMoveCount; ++i) {
             best = keys[i] > best ? keys[i] : best;
         }
         if (best == 0) {
@@ -121,7 +123,7 @@ private:
 
     int moves[Board::kMoveCount];
     Effect effects[Board::kMoveCount];
-    std::uint32_t keys[Board::kMoveCount];
+    std::uint32_t keys[Board::kMoveCount] = {};
     int count = 0;
 };
 

@@ -166,6 +166,15 @@ private:
         const int empties = board.empties();
         const bool pvNode = beta - alpha > 1;
         const bool useTable = depth >= kTableFrom;
+        // The children's entries are fetched before this node's own is read:
+        // the fetches then wait for memory together, not one after another
+        // down the first moves of the tree.
+        if (depth - 1 >= kTableFrom) {
+            for (std::uint64_t list = kMoveLists<Board>.of[candidates]; list != 0;
+                 list >>= kMoveBits) {
+                table.prefetch(keys.keyAfter(firstMove(list)));
+            }
+        }
         bool flipped = false;
         const std::uint64_t key = keys.tableKey(flipped);
         int tableMove = Table::kNoMove;
@@ -179,14 +188,6 @@ private:
                     (entry.bound == Bound::Upper && stored <= alpha)) {
                     return stored;
                 }
-            }
-        }
-
-        // The children's entries are fetched while the moves are ordered.
-        if (depth - 1 >= kTableFrom) {
-            for (std::uint64_t list = kMoveLists<Board>.of[candidates]; list != 0;
-                 list >>= kMoveBits) {
-                table.prefetch(keys.keyAfter(firstMove(list)));
             }
         }
 
