@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "expert/bits.h"
+#include "expert/busymarks.h"
 #include "expert/expert.h"
 #include "expert/movesets.h"
 #include "expert/poller.h"
@@ -15,6 +16,9 @@ namespace twoply::expert {
 // A search to the end uses the table at nodes with this many empty cells
 // or more.
 constexpr int kEndTableDepth = 8;
+// A search to the end on many threads spreads the moves of the nodes with
+// this many empty cells or more over its threads (BusyMarks).
+constexpr int kEndShareDepth = 16;
 
 // NodeSearch<Board>: the search below the root, alpha-beta with principal-
 // variation search over a Board (DropBoard or CrossBoard) that it plays
@@ -48,7 +52,10 @@ constexpr int kEndTableDepth = 8;
 // deepening search stays as it is node for node: the table is used only
 // from kEndTableDepth empty cells up, and on a drop board that reads the
 // same mirrored (useMirrorKeys) a position and its mirror image share one
-// entry.
+// entry. One of the threads of a search to the end on many threads is told
+// the search's BusyMarks (shareWork): at a node with kEndShareDepth empty
+// cells or more it marks the move it searches, and leaves a move that
+// another thread is searching, the node's first one aside, to the last.
 template <class Board, bool kPreviewLeaves, bool kToEnd = false>
 class NodeSearch {
 public:
@@ -143,6 +150,11 @@ public:
     // Keys the table by the position or its mirror image (TableKeys).
     void useMirrorKeys() { keys.useMirrorKeys(); }
 
+    // Shares the work of a search to the end with the other threads that
+    // mark `marks`, which the caller keeps for the search; null searches
+    // alone.
+    void shareWork(BusyMarks* marks) { busy = marks; }
+
 private:
     using Effect = typename Board::Effect;
 
@@ -208,6 +220,13 @@ private:
         MovePicker<Board> picker;
         MoveSet threatening = 0;
         bool ordered = false;
+        // Sharing the work: the moves left to the last, as the picker's
+        // places.
+        const bool sharing = kToEnd && busy != nullptr && depth >= kEndShareDepth;
+        int deferred[Board::kMoveCount];
+        int deferredCount = 0;
+        int deferredTaken = 0;
+        std::uint64_t childKey = 0;
         while (true) {
             // 1. The next move, with its effect and its reduction.
             int move;
@@ -221,7 +240,16 @@ private:
                     threatening = orderMoves(picker, rest, side);
                     ordered = true;
                 }
-                const int place = picker.next();
+                int place = picker.next();
+                if constexpr (kToEnd) {
+                    if (place < 0 && deferredTaken < deferredCount) {
+                        place = deferred[deferredTaken++];
+                    } else if (place >= 0 && sharing && tried > 0 &&
+                               busy->busy(keys.keyAfter(picker.move(place)))) {
+                        deferred[deferredCount++] = place;
+                        continue;
+                    }
+                }
                 if (place < 0) {
                     break;
                 }
@@ -229,6 +257,12 @@ private:
                 effect = picker.effect(place);
                 const bool quiet = ((threatening >> move) & 1) == 0;
                 reduction = mayReduce && quiet && tried >= kFullMoves ? 1 : 0;
+            }
+            if constexpr (kToEnd) {
+                if (sharing) {
+                    childKey = keys.keyAfter(move);
+                    busy->mark(childKey);
+                }
             }
 
             // 2. Its search: the first with the node's window, the rest with
@@ -253,6 +287,11 @@ private:
             }
             board.undo(move);
             ++tried;
+            if constexpr (kToEnd) {
+                if (sharing) {
+                    busy->unmark(childKey);
+                }
+            }
 
             // 3. What it says: a new best, a raised alpha, or a cut-off.
             if (watch.stopped()) {
@@ -271,7 +310,7 @@ private:
                 takeLine(ply, move);
             }
             if (alpha >= beta) {
-                history.reward(side, cell, depth);
+                reward(side, cell, depth);
                 break;
             }
         }
@@ -297,10 +336,30 @@ private:
             if (threats > 0) {
                 threatening |= MoveSet{1} << move;
             }
-            picker.add(move, threats * kThreatOrder + history.of(side, board.landingCell(move)),
-                       effect);
+            picker.add(move, threats * kThreatOrder + historyOf(side, move), effect);
         }
         return threatening;
+    }
+
+    // The history of the move's cell, by which the deepening search orders
+    // moves that make as many threats, and a cut-off's reward to it. A
+    // search to the end keeps none and orders such moves nearest the centre
+    // first: the history, rewarded deep in the tree, led its proofs astray
+    // (twice as many nodes on early classic positions).
+    int historyOf(int side, int move) const {
+        if constexpr (kToEnd) {
+            (void)side, (void)move;
+            return 0;
+        } else {
+            return history.of(side, board.landingCell(move));
+        }
+    }
+    void reward(int side, int cell, int depth) {
+        if constexpr (!kToEnd) {
+            history.reward(side, cell, depth);
+        } else {
+            (void)side, (void)cell, (void)depth;
+        }
     }
 
     // A node at depth 1: its children are leaves, searched with the whole
@@ -335,7 +394,7 @@ private:
                         takeLine(ply, move);
                     }
                     if (alpha >= beta) {
-                        history.reward(side, board.landingCell(move), 1);
+                        reward(side, board.landingCell(move), 1);
                         break;
                     }
                 }
@@ -382,6 +441,7 @@ private:
     Table& table;
     TableKeys<Board, kToEnd> keys;  // the table's keys of the board's positions
     Poller watch;                   // counts the nodes, reads the limits
+    BusyMarks* busy = nullptr;      // the marks of a search on many threads
     History<Board> history;
     std::uint8_t line[kMaxPlies + 1][kMaxPlies + 1];
     int lineLength[kMaxPlies + 2];
