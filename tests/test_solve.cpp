@@ -252,8 +252,8 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
 // (expert/busymarks.h), every move's value and distance, the position's
 // and its best moves the same.
 TEST(Solve, ManyThreadsValueMidGamePositionsAsOneDoes) {
-    const LateCase cases[] = {{&twoply::descriptionOf(GameKind::Classic), 30, false},
-                              {&twoply::descriptionOf(GameKind::Classic), 29, true}};
+    const LateCase cases[] = {{&twoply::descriptionOf(GameKind::Classic), 28, false},
+                              {&twoply::descriptionOf(GameKind::Classic), 27, true}};
     const SolveWay ways[] = {{"every move, 3 threads", false, true, 3},
                              {"best moves, 4 threads", false, false, 4},
                              {"best moves, weak, 2 threads", true, false, 2}};
