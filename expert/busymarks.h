@@ -41,9 +41,7 @@ private:
     // a free slot read as busy would only reorder moves.
     static constexpr std::uint64_t kFree = ~std::uint64_t{0};
 
-    std::atomic<std::uint64_t>& slotOf(std::uint64_t key) {
-        return slots[key & (kSlots - 1)];
-    }
+    std::atomic<std::uint64_t>& slotOf(std::uint64_t key) { return slots[key & (kSlots - 1)]; }
     const std::atomic<std::uint64_t>& slotOf(std::uint64_t key) const {
         return slots[key & (kSlots - 1)];
     }

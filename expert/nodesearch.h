@@ -17,7 +17,8 @@ namespace twoply::expert {
 // or more.
 constexpr int kEndTableDepth = 8;
 // A search to the end on many threads spreads the moves of the nodes with
-// this many empty cells or more over its threads (BusyMarks).
+// this many empty cells or more over its threads (BusyMarks); it orders
+// them without the history, the same on every thread.
 constexpr int kEndShareDepth = 16;
 
 // NodeSearch<Board>: the search below the root, alpha-beta with principal-
@@ -237,7 +238,7 @@ private:
                 effect = board.effectAfter(move);
             } else {
                 if (!ordered) {
-                    threatening = orderMoves(picker, rest, side);
+                    threatening = orderMoves(picker, rest, side, !kToEnd || depth < kEndShareDepth);
                     ordered = true;
                 }
                 int place = picker.next();
@@ -310,7 +311,7 @@ private:
                 takeLine(ply, move);
             }
             if (alpha >= beta) {
-                reward(side, cell, depth);
+                history.reward(side, cell, depth);
                 break;
             }
         }
@@ -326,8 +327,14 @@ private:
     }
 
     // Puts the moves of `moves` into the picker, by the threats they make,
-    // then their history; returns the moves that make a threat.
-    MoveSet orderMoves(MovePicker<Board>& picker, MoveSet moves, int side) {
+    // then their history if asked, then nearness to the centre; returns the
+    // moves that make a threat. A search to the end leaves the history out
+    // at the nodes its threads share (kEndShareDepth), where every thread
+    // must try the moves in one order for the busy marks to meet: that is
+    // faster on one thread too (the 7-disc set in half the time, the empty
+    // board's win, draw or loss 7% sooner), where below it the history
+    // still pays.
+    MoveSet orderMoves(MovePicker<Board>& picker, MoveSet moves, int side, bool byHistory) {
         MoveSet threatening = 0;
         for (std::uint64_t list = kMoveLists<Board>.of[moves]; list != 0; list >>= kMoveBits) {
             const int move = firstMove(list);
@@ -336,30 +343,10 @@ private:
             if (threats > 0) {
                 threatening |= MoveSet{1} << move;
             }
-            picker.add(move, threats * kThreatOrder + historyOf(side, move), effect);
+            const int learned = byHistory ? history.of(side, board.landingCell(move)) : 0;
+            picker.add(move, threats * kThreatOrder + learned, effect);
         }
         return threatening;
-    }
-
-    // The history of the move's cell, by which the deepening search orders
-    // moves that make as many threats, and a cut-off's reward to it. A
-    // search to the end keeps none and orders such moves nearest the centre
-    // first: the history, rewarded deep in the tree, led its proofs astray
-    // (twice as many nodes on early classic positions).
-    int historyOf(int side, int move) const {
-        if constexpr (kToEnd) {
-            (void)side, (void)move;
-            return 0;
-        } else {
-            return history.of(side, board.landingCell(move));
-        }
-    }
-    void reward(int side, int cell, int depth) {
-        if constexpr (!kToEnd) {
-            history.reward(side, cell, depth);
-        } else {
-            (void)side, (void)cell, (void)depth;
-        }
     }
 
     // A node at depth 1: its children are leaves, searched with the whole
@@ -394,7 +381,7 @@ private:
                         takeLine(ply, move);
                     }
                     if (alpha >= beta) {
-                        reward(side, board.landingCell(move), 1);
+                        history.reward(side, board.landingCell(move), 1);
                         break;
                     }
                 }
