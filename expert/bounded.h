@@ -170,7 +170,7 @@ const BoundedGame& boundedDropGame() {
 // Limits::threads above 1 runs on that many threads itself, started and
 // ended within the call: all search the position at once over the table,
 // spreading the moves near the root among them (BusyMarks), and the first
-// to finish gives the score, the same bound any one of them would give.
+// to finish gives the score, a bound as true as any of theirs would be.
 // Its node limit, time and stopWhen are read by the caller's thread alone.
 class BoundedSearcher {
 public:
