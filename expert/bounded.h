@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "expert/busymarks.h"
 #include "expert/dropgame.h"
 #include "expert/expert.h"
 #include "expert/negamax.h"
@@ -34,6 +36,74 @@ struct Bounded {
 
 namespace drop {
 
+// Searches the board to the end with the window on limits.threads threads
+// at once, the caller's among them, each on its own copy of the board, over
+// the shared table, with busy marks that spread the moves of the nodes near
+// the root over them (BusyMarks). Each thread's score is the search's, so
+// the first to end gives it and stops the others. Every thread has ended
+// when this returns; a thread that cannot be started leaves the search to
+// the others.
+#if TWOPLY_EXPERT_THREADS
+template <class Board>
+Bounded boundOnThreads(const Board& board, const SearchCall& call, int alpha, int beta) {
+    using Search = Negamax<Board, true, true>;
+    struct Thread {
+        Board board;
+        std::unique_ptr<Search> search;
+    };
+    std::atomic<bool> done{false};
+    int score = 0;
+    bool found = false;
+    // The caller's limits end the caller's thread, which then ends the others.
+    Limits first = call.limits;
+    first.stopWhen = [&done, &call]() {
+        return done.load(std::memory_order_relaxed) ||
+               (call.limits.stopWhen && call.limits.stopWhen());
+    };
+    Limits others;
+    others.stopWhen = [&done]() { return done.load(std::memory_order_relaxed); };
+    const auto marks = std::make_unique<BusyMarks>();
+    // Every thread's search is made before any starts, so that a want of
+    // memory throws with no thread running.
+    std::vector<std::unique_ptr<Thread>> crew;
+    for (int i = 0; i < call.limits.threads; ++i) {
+        crew.push_back(std::make_unique<Thread>(Thread{board, nullptr}));
+        Thread& thread = *crew.back();
+        thread.search = std::make_unique<Search>(thread.board, call.table, call.stopRequested,
+                                                 i == 0 ? first : others, call.start);
+    }
+    const auto run = [&](Thread& thread) {
+        bool stopped = false;
+        const int reached = thread.search->searchToEnd(alpha, beta, stopped, marks.get());
+        if (!stopped && !done.exchange(true)) {
+            score = reached;
+            found = true;
+        }
+    };
+    std::vector<std::thread> started;
+    for (std::size_t i = 1; i < crew.size(); ++i) {
+        Thread* const thread = crew[i].get();
+        try {
+            started.emplace_back([&run, thread]() { run(*thread); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run(*crew[0]);
+    done.store(true);
+    Bounded bounded;
+    for (std::thread& thread : started) {
+        thread.join();
+    }
+    for (const std::unique_ptr<Thread>& thread : crew) {
+        bounded.nodes += thread->search->nodeCount();
+    }
+    bounded.status = found ? Bounded::Status::Searched : Bounded::Status::Stopped;
+    bounded.score = score;
+    return bounded;
+}
+#endif
+
 template <class Geometry>
 Bounded boundGrid(const char* cells, int sideToMove, const SearchCall& call, int alpha, int beta) {
     const auto board = std::make_unique<DropBoard<Geometry>>(sideToMove);
@@ -52,6 +122,11 @@ Bounded boundGrid(const char* cells, int sideToMove, const SearchCall& call, int
         bounded.score = ownLine ? kWinScore : otherLine ? -kWinScore : 0;
         return bounded;
     }
+#if TWOPLY_EXPERT_THREADS
+    if (call.limits.threads > 1) {
+        return boundOnThreads(*board, call, alpha, beta);
+    }
+#endif
     auto search = std::make_unique<Negamax<DropBoard<Geometry>, true, true>>(
         *board, call.table, call.stopRequested, call.limits, call.start);
     bool stopped = false;
@@ -91,7 +166,12 @@ const BoundedGame& boundedDropGame() {
 // at once over the one table, the caller calls begin() for the game, then
 // searchAlongside() from any number of threads, and begin() again only once
 // they have all returned; each such search stops when its own limits say
-// (stopWhen is the way to end one from another thread).
+// (stopWhen is the way to end one from another thread). A search with
+// Limits::threads above 1 runs on that many threads itself, started and
+// ended within the call: all search the position at once over the table,
+// spreading the moves near the root among them (BusyMarks), and the first
+// to finish gives the score, a bound as true as any of theirs would be.
+// Its node limit, time and stopWhen are read by the caller's thread alone.
 class BoundedSearcher {
 public:
     explicit BoundedSearcher(std::size_t tableMiB)

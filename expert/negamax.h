@@ -107,10 +107,12 @@ public:
     // solver that wants only the value's side of a bound (win, draw or loss:
     // the window (-1, 1)), which so narrow a window finds far sooner than
     // the whole value. The limits and a stop end it from its first node;
-    // stopped then says that the score means nothing.
-    int searchToEnd(int alpha, int beta, bool& stopped) {
+    // stopped then says that the score means nothing. With busy marks, one
+    // of many threads that search the same position at once (BusyMarks).
+    int searchToEnd(int alpha, int beta, bool& stopped, BusyMarks* busy = nullptr) {
         tree.poller().startIteration(kMaxPlies);
         tree.useMirrorKeys();
+        tree.shareWork(busy);
         const int score = tree.search(board.empties(), alpha, beta, 0);
         stopped = tree.poller().stopped();
         return score;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "expert/bits.h"
+#include "expert/busymarks.h"
 #include "expert/expert.h"
 #include "expert/movesets.h"
 #include "expert/poller.h"
@@ -15,6 +16,10 @@ namespace twoply::expert {
 // A search to the end uses the table at nodes with this many empty cells
 // or more.
 constexpr int kEndTableDepth = 8;
+// A search to the end on many threads spreads the moves of the nodes with
+// this many empty cells or more over its threads (BusyMarks); it orders
+// them without the history, the same on every thread.
+constexpr int kEndShareDepth = 16;
 
 // NodeSearch<Board>: the search below the root, alpha-beta with principal-
 // variation search over a Board (DropBoard or CrossBoard) that it plays
@@ -48,7 +53,10 @@ constexpr int kEndTableDepth = 8;
 // deepening search stays as it is node for node: the table is used only
 // from kEndTableDepth empty cells up, and on a drop board that reads the
 // same mirrored (useMirrorKeys) a position and its mirror image share one
-// entry.
+// entry. One of the threads of a search to the end on many threads is told
+// the search's BusyMarks (shareWork): at a node with kEndShareDepth empty
+// cells or more it marks the move it searches, and leaves a move that
+// another thread is searching, the node's first one aside, to the last.
 template <class Board, bool kPreviewLeaves, bool kToEnd = false>
 class NodeSearch {
 public:
@@ -143,6 +151,11 @@ public:
     // Keys the table by the position or its mirror image (TableKeys).
     void useMirrorKeys() { keys.useMirrorKeys(); }
 
+    // Shares the work of a search to the end with the other threads that
+    // mark `marks`, which the caller keeps for the search; null searches
+    // alone.
+    void shareWork(BusyMarks* marks) { busy = marks; }
+
 private:
     using Effect = typename Board::Effect;
 
@@ -209,6 +222,13 @@ private:
         MovePicker<Board> picker;
         MoveSet threatening = 0;
         bool ordered = false;
+        // Sharing the work: the moves left to the last, as the picker's
+        // places.
+        const bool sharing = kToEnd && busy != nullptr && depth >= kEndShareDepth;
+        int deferred[Board::kMoveCount];
+        int deferredCount = 0;
+        int deferredTaken = 0;
+        std::uint64_t childKey = 0;
         while (true) {
             // 1. The next move, with its effect and its reduction.
             int move;
@@ -219,10 +239,19 @@ private:
                 effect = board.effectAfter(move);
             } else {
                 if (!ordered) {
-                    threatening = orderMoves(picker, rest, side);
+                    threatening = orderMoves(picker, rest, side, !kToEnd || depth < kEndShareDepth);
                     ordered = true;
                 }
-                const int place = picker.next();
+                int place = picker.next();
+                if constexpr (kToEnd) {
+                    if (place < 0 && deferredTaken < deferredCount) {
+                        place = deferred[deferredTaken++];
+                    } else if (place >= 0 && sharing && tried > 0 &&
+                               busy->busy(keys.keyAfter(picker.move(place)))) {
+                        deferred[deferredCount++] = place;
+                        continue;
+                    }
+                }
                 if (place < 0) {
                     break;
                 }
@@ -230,6 +259,12 @@ private:
                 effect = picker.effect(place);
                 const bool quiet = ((threatening >> move) & 1) == 0;
                 reduction = mayReduce && quiet && tried >= kFullMoves ? 1 : 0;
+            }
+            if constexpr (kToEnd) {
+                if (sharing) {
+                    childKey = keys.keyAfter(move);
+                    busy->mark(childKey);
+                }
             }
 
             // 2. Its search: the first with the node's window, the rest with
@@ -254,6 +289,11 @@ private:
             }
             board.undo(move);
             ++tried;
+            if constexpr (kToEnd) {
+                if (sharing) {
+                    busy->unmark(childKey);
+                }
+            }
 
             // 3. What it says: a new best, a raised alpha, or a cut-off.
             if (watch.stopped()) {
@@ -288,8 +328,14 @@ private:
     }
 
     // Puts the moves of `moves` into the picker, by the threats they make,
-    // then their history; returns the moves that make a threat.
-    MoveSet orderMoves(MovePicker<Board>& picker, MoveSet moves, int side) {
+    // then their history if asked, then nearness to the centre; returns the
+    // moves that make a threat. A search to the end leaves the history out
+    // at the nodes its threads share (kEndShareDepth), where every thread
+    // must try the moves in one order for the busy marks to meet: that is
+    // faster on one thread too (the 7-disc set in half the time, the empty
+    // board's win, draw or loss 7% sooner), where below it the history
+    // still pays.
+    MoveSet orderMoves(MovePicker<Board>& picker, MoveSet moves, int side, bool byHistory) {
         MoveSet threatening = 0;
         for (std::uint64_t list = kMoveLists<Board>.of[moves]; list != 0; list >>= kMoveBits) {
             const int move = firstMove(list);
@@ -298,8 +344,8 @@ private:
             if (threats > 0) {
                 threatening |= MoveSet{1} << move;
             }
-            picker.add(move, threats * kThreatOrder + history.of(side, board.landingCell(move)),
-                       effect);
+            const int learned = byHistory ? history.of(side, board.landingCell(move)) : 0;
+            picker.add(move, threats * kThreatOrder + learned, effect);
         }
         return threatening;
     }
@@ -383,6 +429,7 @@ private:
     Table& table;
     TableKeys<Board, kToEnd> keys;  // the table's keys of the board's positions
     Poller watch;                   // counts the nodes, reads the limits
+    BusyMarks* busy = nullptr;      // the marks of a search on many threads
     History<Board> history;
     std::uint8_t line[kMaxPlies + 1][kMaxPlies + 1];
     int lineLength[kMaxPlies + 2];

@@ -21,11 +21,8 @@ namespace twoply {
 
 using solving::centreFirst;
 using solving::fromReply;
-using solving::HelperNode;
 using solving::Known;
 using solving::moverValue;
-using solving::nodesBelow;
-using solving::ProbeCrew;
 using solving::searchTogether;
 
 namespace {
@@ -145,8 +142,6 @@ MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& ch
     }
 
     const Clock::time_point begun = Clock::now();
-    const std::vector<HelperNode> below =
-        limits.threads > 1 ? nodesBelow(rules, child, opponent) : std::vector<HelperNode>();
     Known known(empty - 1, settings.weak);
     // One search of the child with the window; false when the time ran out
     // before or during it.
@@ -157,10 +152,9 @@ MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& ch
                 return false;
             }
         }
-        ProbeCrew crew(*bounded, *rules.bounded, below, limits.threads, alpha, beta);
         const expert::Bounded reply =
             bounded->searchAlongside(*rules.bounded, child, opponent, alpha, beta, limits);
-        nodes += reply.nodes + crew.finish();
+        nodes += reply.nodes;
         if (reply.status != expert::Bounded::Status::Searched) {
             return false;
         }
@@ -207,7 +201,8 @@ MoveValue PositionSolver::valueAfter(const GameDescription& rules, GameState& ch
 //    move's value is asked for, a move is first held against the best one
 //    so far, and valued only when it is not worse. On a board that reads
 //    the same mirrored, a column's mirror takes its value. On many threads
-//    the moves are searched side by side (see below).
+//    each search runs on all of them, or, for every move's value, the moves
+//    are searched side by side (see below).
 // 3. The value is the best move's.
 Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) {
     const GameDescription& rules = game.description();
@@ -288,53 +283,31 @@ Solution PositionSolver::solve(const Game& game, const SolveSettings& settings) 
             value.plies = -1;
         }
     };
-    const bool together =
-        TWOPLY_EXPERT_THREADS && threads > 1 && rules.bounded != nullptr && pending.size() > 1;
+    // On many threads each search runs on all of them (expert/bounded.h),
+    // the moves one after the other, each held against the best so far;
+    // only when every move's value is asked for are the moves searched side
+    // by side over the shared table, the threads shared out evenly among
+    // them, since none of them can then cut another's search short.
+    const bool together = TWOPLY_EXPERT_THREADS && threads > 1 && rules.bounded != nullptr &&
+                          settings.everyMove && pending.size() > 1;
     if (!together) {
         for (Pending& move : pending) {
             search(move, threads, valued ? &best : nullptr, solution.nodes);
             takeBest(byNumber[static_cast<std::size_t>(move.number)]);
         }
     } else {
-        // On many threads the moves are searched side by side over the
-        // shared table. With every move's value asked for, the threads are
-        // shared out evenly. Otherwise each move but the first is held
-        // against the best so far or, while none is known, against the
-        // slowest win there can be: a move worse than that is worse than
-        // any win, and is held against the best again should that turn out
-        // no win. The first move, valued whole and most often the longest,
-        // gets all the threads and the others one each: for a while there
-        // are more threads than asked, but none is left idle once the others
-        // are done.
-        MoveValue slowestWin;
-        slowestWin.solved = true;
-        slowestWin.value = SolvedValue::Win;
-        slowestWin.plies = settings.weak ? -1 : empty % 2 == 1 ? empty : empty - 1;
-        const bool guessing = !settings.everyMove && !valued;
-        const MoveValue* bar = settings.everyMove ? nullptr : valued ? &best : &slowestWin;
         const int count = static_cast<int>(pending.size());
         const int workers = std::min(count, threads);
         searchTogether(
             pending.size(), workers,
             [&](std::size_t i, std::uint64_t& nodes) {
                 const int index = static_cast<int>(i);
-                const int share = settings.everyMove
-                                      ? threads / workers + (index < threads % workers ? 1 : 0)
-                                  : index == 0 ? threads
-                                               : 1;
-                search(pending[i], share, guessing && index == 0 ? nullptr : bar, nodes);
+                search(pending[i], threads / workers + (index < threads % workers ? 1 : 0), nullptr,
+                       nodes);
             },
             solution.nodes);
         for (const Pending& move : pending) {
             takeBest(byNumber[static_cast<std::size_t>(move.number)]);
-        }
-        if (guessing && !(valued && best.value == SolvedValue::Win)) {
-            for (Pending& move : pending) {
-                if (byNumber[static_cast<std::size_t>(move.number)].worse) {
-                    search(move, threads, valued ? &best : nullptr, solution.nodes);
-                    takeBest(byNumber[static_cast<std::size_t>(move.number)]);
-                }
-            }
         }
     }
 

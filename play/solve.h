@@ -43,13 +43,12 @@ struct SolveSettings {
     // worse (MoveValue::worse), by one null-window search where its value
     // would take several.
     bool everyMove = true;
-    // Threads to search with, 1 to expert::kMaxThreads: the caller's, and
-    // helpers that search the positions below the one searched into the
-    // table they share. The values are the same at any count; the nodes and
-    // the time are not. One thread searches the same way every time. Without
-    // everyMove, the first move's search has all of them while each of the
-    // other moves has one of its own beside it, so that for a while there
-    // are up to threads + moves - 1 threads.
+    // Threads to search with, 1 to expert::kMaxThreads: each search of a
+    // position runs on all of them at once over the one table
+    // (expert/bounded.h), or, with everyMove, the moves are searched side by
+    // side, the threads shared out among them. The values are the same at
+    // any count; the nodes and the time are not. One thread searches the
+    // same way every time.
     int threads = 1;
 };
 

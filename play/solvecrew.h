@@ -4,60 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "expert/bounded.h"
-#include "model/gamestate.h"
-#include "play/description.h"
-
-// The solver's threads (play/solve.h): the helpers that search the
-// positions below a move's position while its probe runs, and the workers
-// that search the moves side by side. Internal to the solver: no installed
+// The solver's threads (play/solve.h): the workers that search the moves
+// side by side (each move's own search may have threads of its own,
+// expert/bounded.h). Internal to the solver: no installed
 // header names it.
 namespace twoply::solving {
 
 // The move numbers of a game nearest the centre first (a drop game's best
 // move is most often there), ties to the left.
 std::vector<int> centreFirst(int count);
-
-// A position below a child that helpers of its probes search: one of the
-// child's children, or one of theirs, and so on, with the side to move there.
-struct HelperNode {
-    std::unique_ptr<GameState> state;
-    int side;
-    int plies;  // below the child, 1 to kHelperPlies
-};
-
-// The open positions up to kHelperPlies plies below the child, level by
-// level, each level nearest the centre first, every position once: a
-// position met again (by another order of the same moves, or as the mirror
-// image of one met, which a search to the end of a mirrored board keys as
-// one) is left out.
-std::vector<HelperNode> nodesBelow(const GameDescription& rules, GameState& child, int side);
-
-// A probe's helpers: started with it, raised to stop and joined when it
-// ends, however it ends.
-class ProbeCrew {
-public:
-    ProbeCrew(expert::BoundedSearcher& bounded, const expert::BoundedGame& game,
-              const std::vector<HelperNode>& nodes, int threads, int alpha, int beta);
-    ProbeCrew(const ProbeCrew&) = delete;
-    ProbeCrew& operator=(const ProbeCrew&) = delete;
-    ~ProbeCrew() { finish(); }
-
-    // Stops and joins the helpers; the nodes they searched.
-    std::uint64_t finish();
-
-private:
-    std::atomic<bool> done{false};
-    std::atomic<std::size_t> next{0};  // the first node no helper has taken
-    std::atomic<std::uint64_t> nodes_{0};
-    std::vector<std::thread> crew;
-};
 
 // Calls search(i, nodes) for every i below count on `workers` threads side
 // by side (the caller's among them), each taking the next i not yet taken.

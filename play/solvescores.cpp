@@ -34,19 +34,4 @@ MoveValue moverValue(int number, int score, int emptyBefore, bool weak) {
     return value;
 }
 
-// A score of a child's search as its own children's searches see it, one
-// ply further on and from the other side: a win with the n-th ply is the
-// other's loss with its (n - 1)-th, and a judgement changes sign.
-int acrossPly(int score) {
-    switch (expert::scoreKindOf(score)) {
-        case expert::ScoreKind::Win:
-            return -(score + 1);
-        case expert::ScoreKind::Loss:
-            return -score + 1;
-        case expert::ScoreKind::Open:
-            break;
-    }
-    return -score;
-}
-
 }  // namespace twoply::solving

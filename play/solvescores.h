@@ -8,8 +8,7 @@
 #include "play/solve.h"
 
 // What the solver's proofs say of a move's value (play/solve.h): a child's
-// scores as the mover's values, the scores a probe may still find, and a
-// score seen one ply further on. Internal to the solver.
+// scores as the mover's values and the scores a probe may still find. Internal to the solver.
 namespace twoply::solving {
 
 // The value of the move that led to `child`, from the mover's side, given
@@ -19,11 +18,6 @@ MoveValue fromReply(int number, int replyScore, int emptyBefore);
 // The mover's value of the move to a child whose value for its own side to
 // move is `score` (a Known score).
 MoveValue moverValue(int number, int score, int emptyBefore, bool weak);
-
-// A score of a child's search as its own children's searches see it, one
-// ply further on and from the other side: a win with the n-th ply is the
-// other's loss with its (n - 1)-th, and a judgement changes sign.
-int acrossPly(int score);
 
 // What the probes of one child have shown of its value, for its side to
 // move: the value is one of scores[low..high], every score a search to the

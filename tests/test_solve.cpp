@@ -245,6 +245,43 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
     }
 }
 
+// Positions of the classic board with too many empty cells for the
+// exhaustive search, mirrored or not: solved on one thread (which the test
+// above holds to the exhaustive results) and on several, whose searches
+// then spread the moves of the nodes near their roots over their threads
+// (expert/busymarks.h), every move's value and distance, the position's
+// and its best moves the same.
+TEST(Solve, ManyThreadsValueMidGamePositionsAsOneDoes) {
+    const LateCase cases[] = {{&twoply::descriptionOf(GameKind::Classic), 28, false},
+                              {&twoply::descriptionOf(GameKind::Classic), 27, true}};
+    const SolveWay ways[] = {{"every move, 3 threads", false, true, 3},
+                             {"best moves, 4 threads", false, false, 4},
+                             {"best moves, weak, 2 threads", true, false, 2}};
+    const int kPositions = 4;
+    twoply::PositionSolver alone(16);
+    twoply::PositionSolver together(16);
+    std::mt19937 random(7);
+    for (const LateCase& late : cases) {
+        int compared = 0;
+        for (int attempt = 0; attempt < 4000 && compared < kPositions; ++attempt) {
+            Game position(*late.game);
+            if (!latePosition(*late.game, random, late.empty, late.mirrored, position)) {
+                continue;
+            }
+            ++compared;
+            SCOPED_TRACE(shown(position));
+            twoply::SolveSettings settings;
+            const twoply::Solution solved = alone.solve(position, settings);
+            ASSERT_TRUE(solved.solved);
+            const twoply::MoveValue root{0, true, false, solved.value, solved.plies};
+            for (const SolveWay& way : ways) {
+                expectSolvedAsExhaustive(together, position, way, solved.moves, root);
+            }
+        }
+        EXPECT_EQ(compared, kPositions);
+    }
+}
+
 // A game that is over is worth what it came to, in 0 plies, with no moves:
 // a line is the last mover's, so the side to move has lost; a full board
 // without one is a draw.
