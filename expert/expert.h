@@ -111,7 +111,7 @@ struct Limits {
     // it nothing. Empty: never called; called or empty, the search is the
     // same node for node up to the iteration it ends at. It must not call
     // the searcher.
-    std::function<bool(const Iteration&)> onIteration;
+    std::function<bool(const Iteration&)> onIteration = nullptr;
     // The threads that search, the caller's among them; 1 to kMaxThreads.
     // More than one share the table and are not deterministic: only one
     // thread gives the same result every time (see Searcher).
