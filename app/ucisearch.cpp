@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -11,8 +10,8 @@
 #include "search/player.h"
 
 // The searches of `twoply uci`: each go on a thread of its own, the expert
-// by depths against the clock or an exact search at the Brain size, and
-// the answer.
+// in one search a go against the clock or an exact search at the Brain size,
+// and the answer.
 
 using twoply::GameDescription;
 using twoply::GameKind;
@@ -86,54 +85,44 @@ Position UciEngine::searchExpert(GameState& state, int toMove, const GoRequest& 
     const TimePlan plan = planOf(go, toMove, emptyCellsOf(state));
     const double start = nowSeconds();
     const auto elapsed = [start] { return nowSeconds() - start; };
+    // On a clock a move without an alternative takes no time.
+    const bool forced =
+        plan.soft > 0 && std::unique_ptr<GameState>(state.duplicate())->getAllowedCount() == 1;
     twoply::MoverSetting limits = setting;
     limits.searcher = searcher;
     limits.stopWhen = [this] { return stopFlag.load(std::memory_order_relaxed); };
     limits.threads = threads;
-    twoply::ComputerMove best;
+    limits.depth = go.depth > 0 ? go.depth : 0;
+    limits.nodes = go.nodes > 0 ? go.nodes : 0;
+    limits.seconds = plan.hard > 0 ? plan.hard : 0;
+    // One search deepens by itself to the limits of go, the hard time among
+    // them; each iteration is reported as it completes, and the plan decides
+    // after each whether another one starts: past the soft time, or the
+    // unsettled one when the iteration changed the move, none does.
     bool found = false;
-    std::uint64_t nodes = 0;
-    const bool onlyMove = std::unique_ptr<GameState>(state.duplicate())->getAllowedCount() == 1;
-    // One search a depth, each deeper than the last: the table keeps what
-    // the shallower ones found, so each depth is reported as it completes
-    // and the clock decides between depths.
-    for (int depth = 1; depth <= (go.depth > 0 ? go.depth : twoply::expert::kMaxPlies); ++depth) {
-        limits.depth = depth;
-        limits.nodes = go.nodes > 0 ? go.nodes - nodes : 0;
-        limits.seconds = plan.hard > 0 ? std::max(plan.hard - elapsed(), 1e-3) : 0;
-        twoply::ComputerMove result;
-        try {
-            result = twoply::makeMover(game(), limits)(state, toMove);
-        } catch (const twoply::ExpertRefusal& refused) {
-            say("info string " + (refused.refusal.empty()
-                                      ? std::string(refused.what())
-                                      : "the expert refused the position: " + refused.refusal));
-            break;
-        }
-        nodes += result.nodes;
-        const bool changed = found && (result.move.getW() != best.move.getW() ||
-                                       result.move.getH() != best.move.getH());
-        if (result.depth > best.depth || !found) {
-            best = result;
-            found = true;
-            const double seconds = elapsed();
-            say("info depth " + std::to_string(result.depth) + " score " + scoreText(result.score) +
-                " nodes " + std::to_string(nodes) + " nps " +
-                std::to_string(
-                    static_cast<long long>(static_cast<double>(nodes) / std::max(seconds, 1e-3))) +
-                " time " + std::to_string(std::lround(seconds * 1000)) + " pv " +
-                movesText(state, toMove, result.line));
-        }
-        const double now = elapsed();
-        const bool outOfTime = plan.hard > 0 && now >= plan.hard;
-        const bool pastPlan = plan.soft > 0 && now >= (changed ? plan.unsettled : plan.soft);
-        const bool outOfNodes = go.nodes > 0 && nodes >= go.nodes;
-        // On a clock a move without an alternative takes no time.
-        const bool forced = plan.soft > 0 && onlyMove;
-        if (result.proven || result.depth < depth || stopFlag.load() || outOfTime || pastPlan ||
-            outOfNodes || forced) {
-            break;
-        }
+    Position last;
+    limits.onIteration = [&](const twoply::expert::Iteration& iteration) {
+        const bool changed =
+            found && (iteration.move.getW() != last.getW() || iteration.move.getH() != last.getH());
+        found = true;
+        last = iteration.move;
+        const double seconds = elapsed();
+        say("info depth " + std::to_string(iteration.depth) + " score " +
+            scoreText(iteration.score) + " nodes " + std::to_string(iteration.nodes) + " nps " +
+            std::to_string(static_cast<long long>(static_cast<double>(iteration.nodes) /
+                                                  std::max(seconds, 1e-3))) +
+            " time " + std::to_string(std::lround(seconds * 1000)) + " pv " +
+            movesText(state, toMove, iteration.line));
+        const bool pastPlan = plan.soft > 0 && seconds >= (changed ? plan.unsettled : plan.soft);
+        return pastPlan || forced;
+    };
+    twoply::ComputerMove best;
+    try {
+        best = twoply::makeMover(game(), limits)(state, toMove);
+    } catch (const twoply::ExpertRefusal& refused) {
+        say("info string " + (refused.refusal.empty()
+                                  ? std::string(refused.what())
+                                  : "the expert refused the position: " + refused.refusal));
     }
     if (best.proven && best.score == 0) {
         say("info string proven draw");

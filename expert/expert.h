@@ -68,6 +68,21 @@ inline int pliesToEnd(int score) {
     return -1;
 }
 
+// Iteration: one completed iteration of a search, as Limits::onIteration
+// hears of it: its depth, its score and move, the principal variation from
+// the move on, the nodes searched so far (every thread's, those of the
+// helpers as far as they have told the main thread: at most the result's
+// nodes) and whether the score is proven. The move and the line are in the
+// form Result gives them. Lent for the call of onIteration only.
+struct Iteration {
+    int depth = 0;
+    int score = 0;
+    Position move;
+    std::vector<Position> line;
+    std::uint64_t nodes = 0;
+    bool proven = false;
+};
+
 // What ends a search, whichever comes first. Zero means no limit of that
 // kind; with none at all the search runs until it proves the result or
 // stop() is called. A search also ends as soon as it has proven the result.
@@ -86,6 +101,17 @@ struct Limits {
     // shares with the page. Empty: never asked. It must not call the
     // searcher.
     std::function<bool()> stopWhen;
+    // Told of every iteration as it completes, on the caller's thread, in
+    // the order the search deepens (the depths strictly increase; the nodes
+    // never fall), the last one told being the one the result comes from
+    // (with the nodes of the whole search); a win found at once is told as
+    // depth 1. Returns true to end the search there: the result is that
+    // iteration's, as when a limit ends it. It is never told of an
+    // iteration cut short, and a search refused, or of a game over, tells
+    // it nothing. Empty: never called; called or empty, the search is the
+    // same node for node up to the iteration it ends at. It must not call
+    // the searcher.
+    std::function<bool(const Iteration&)> onIteration = nullptr;
     // The threads that search, the caller's among them; 1 to kMaxThreads.
     // More than one share the table and are not deterministic: only one
     // thread gives the same result every time (see Searcher).

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "expert/bits.h"
 #include "expert/crew.h"
@@ -38,6 +40,11 @@ struct SearchReport {
 // the node limit (helpers only stop early there); its result is the
 // search's.
 //
+// tellIterations lends run() a hook told of each completed iteration (the
+// main thread's: expert.h's Limits::onIteration in the board's own moves);
+// its report's nodes are those searched so far by every thread, as far as
+// the crew has heard of them. True from it ends the search there.
+//
 // kToEnd = true: a search only to the end, called by searchToEnd alone, with
 // the ways NodeSearch keeps for such a search.
 template <class Board, bool kPreviewLeaves = true, bool kToEnd = false>
@@ -51,7 +58,13 @@ public:
           rootMoves{},
           rootCount(0) {}
 
-    // Iterative deepening from depth 1 until a limit, a stop or a proof.
+    using IterationHook = std::function<bool(const SearchReport&)>;
+
+    // Empty: none (as at construction).
+    void tellIterations(IterationHook hook) { onIteration = std::move(hook); }
+
+    // Iterative deepening from depth 1 until a limit, a stop, a proof or
+    // the iteration hook's true.
     SearchReport run() {
         SearchReport report;
         const Mask playable = board.playable();
@@ -64,6 +77,9 @@ public:
             report.line[0] = report.move;
             report.lineLength = 1;
             report.nodes = 1;
+            if (onIteration) {
+                onIteration(report);
+            }
             return report;
         }
         orderRootMoves(playable);
@@ -89,6 +105,9 @@ public:
             report.lineLength = tree.lineLengthAt(0);
             for (int i = 0; i < report.lineLength; ++i) {
                 report.line[i] = tree.lineAt(0)[i];
+            }
+            if (onIteration && told(report)) {
+                break;
             }
             if (depth >= deepest) {
                 break;
@@ -121,6 +140,11 @@ public:
 
 private:
     using Mask = typename Board::Mask;
+
+    bool told(SearchReport& report) {
+        report.nodes = tree.poller().crewNodeCount();
+        return onIteration(report);
+    }
 
     // The root's moves, all of them (even the losing ones, since a move
     // must be given), in the order of an inner node without a table move.
@@ -180,6 +204,7 @@ private:
     NodeSearch<Board, kPreviewLeaves, kToEnd> tree;
     ScoredMove rootMoves[Board::kMoveCount];
     int rootCount;
+    IterationHook onIteration;
 };
 
 }  // namespace twoply::expert

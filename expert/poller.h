@@ -45,6 +45,11 @@ public:
     void countNode() { ++nodes; }
     bool stopped() const { return aborted; }
     std::uint64_t nodeCount() const { return nodes; }
+    // This thread's nodes and, with a crew, the helpers' as far as they
+    // have added them.
+    std::uint64_t crewNodeCount() const {
+        return crew != nullptr ? nodes + crew->helperNodes.load(std::memory_order_relaxed) : nodes;
+    }
     // The depth of the iteration under way (kMaxPlies for a search to the
     // end), which the main thread's polls read.
     void startIteration(int depth) { iteration = depth; }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A WebAssembly build without threads searches on the caller's alone.
@@ -68,16 +69,19 @@ struct Helper {
 };
 
 // Runs the search of the board on limits.threads threads: the caller's, whose
-// result is the one returned, and helpers that fill the shared table until
-// it is done. Every helper has ended when this returns. A thread that cannot
-// be started leaves the search to those that could.
+// result is the one returned and whose iterations `onIteration` hears of
+// (empty: none), and helpers that fill the shared table until it is done.
+// Every helper has ended when this returns. A thread that cannot be started
+// leaves the search to those that could.
 template <class Board>
-SearchReport runOnThreads(Board& board, const SearchCall& call) {
+SearchReport runOnThreads(Board& board, const SearchCall& call,
+                          typename Negamax<Board>::IterationHook onIteration) {
     Crew crew;
     crew.nodeLimit = call.limits.nodes;
     const bool crewed = TWOPLY_EXPERT_THREADS && call.limits.threads > 1;
     auto main = std::make_unique<Negamax<Board>>(board, call.table, call.stopRequested, call.limits,
                                                  call.start, crewed ? &crew : nullptr);
+    main->tellIterations(std::move(onIteration));
     if (!crewed) {
         return main->run();
     }
@@ -117,6 +121,21 @@ SearchReport runOnThreads(Board& board, const SearchCall& call) {
 #endif
 }
 
+// The board's report of an iteration in the game's moves.
+template <class ToPosition>
+Iteration iterationOf(const SearchReport& report, ToPosition& toPosition) {
+    Iteration iteration;
+    iteration.depth = report.depth;
+    iteration.score = report.score;
+    iteration.move = toPosition(report.move);
+    for (int i = 0; i < report.lineLength; ++i) {
+        iteration.line.push_back(toPosition(report.line[i]));
+    }
+    iteration.nodes = report.nodes;
+    iteration.proven = report.proven;
+    return iteration;
+}
+
 // Searches a board that has been read, or reports why there is nothing to
 // search. toPosition turns one of the board's moves into the game's move.
 template <class Board, class ToPosition>
@@ -137,7 +156,13 @@ Result searchBoard(Board& board, const SearchCall& call, ToPosition toPosition) 
     call.table.nextSearch();
     // The search's tables come to some 20 kB a thread: kept off the stack,
     // which is small in WebAssembly.
-    const SearchReport report = runOnThreads(board, call);
+    typename Negamax<Board>::IterationHook onIteration;
+    if (call.limits.onIteration) {
+        onIteration = [&call, &toPosition](const SearchReport& iteration) {
+            return call.limits.onIteration(iterationOf(iteration, toPosition));
+        };
+    }
+    const SearchReport report = runOnThreads(board, call, std::move(onIteration));
 
     Result result;
     result.status = Status::Searched;

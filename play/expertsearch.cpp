@@ -26,9 +26,10 @@ long scoreFromParent(int childScore) {
 }
 
 // Step 2's share of the limits: the time and the nodes split, the depth cap
-// one ply less.
+// one ply less, and no iterations told, which would be the replies'.
 expert::Limits shareOf(const expert::Limits& limits, int moves) {
     expert::Limits share = limits;
+    share.onIteration = nullptr;
     share.seconds = limits.seconds / moves;
     if (limits.nodes > 0) {
         share.nodes = std::max<std::uint64_t>(limits.nodes / static_cast<std::uint64_t>(moves), 1);

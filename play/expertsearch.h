@@ -43,7 +43,8 @@ struct ExpertRefusal : std::logic_error {
 // The expert's move for `mover` in `state`, a state of `game`, within
 // `limits`: its score from the mover's side, the deepest iteration that
 // completed, whether the score is proven, the line it expects, the nodes and
-// the time the search took. The state must be open (no line, a move left),
+// the time the search took; the limits' onIteration hears of each
+// iteration on the way. The state must be open (no line, a move left),
 // as for the exact searches; it is only read. Throws ExpertRefusal when the
 // game has no expert game or the expert refuses the position, which a state
 // of the game reached by play never is.
@@ -63,7 +64,8 @@ ComputerMove expertMove(const GameDescription& game, expert::Searcher& searcher,
 //      depths plays. value is its score.
 // The moves come in the listed order, as analyzeRoot gives them; a finished
 // game has none and chooses none (chosen -1). `kind` is the game of the
-// state. The state is only read. Throws as expertMove does.
+// state. The state is only read. Throws as expertMove does. The limits'
+// onIteration is not told: these searches are of the replies.
 RootAnalysis analyzeByExpert(GameKind kind, expert::Searcher& searcher, GameState& state, int mover,
                              const expert::Limits& limits);
 

@@ -34,6 +34,7 @@ Mover expertMover(const GameDescription& game, const MoverSetting& setting) {
     limits.nodes = setting.nodes;
     limits.depth = setting.depth;
     limits.stopWhen = setting.stopWhen;
+    limits.onIteration = setting.onIteration;
     limits.threads = setting.threads;
     const std::shared_ptr<expert::Searcher> searcher =
         setting.searcher ? setting.searcher : std::make_shared<expert::Searcher>(setting.tableMiB);

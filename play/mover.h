@@ -41,6 +41,11 @@ struct MoverSetting {
     // The expert's only: asked where the search reads its clock; true ends
     // the search with its last completed depth's move. Empty: never asked.
     std::function<bool()> stopWhen;
+    // The expert's only: told of each of its search's completed iterations
+    // as it completes, on the thread that asked for the move; true ends the
+    // search with that iteration's move (expert::Limits::onIteration).
+    // Empty: never told.
+    std::function<bool(const expert::Iteration&)> onIteration;
     // The expert's only: the threads each of its searches takes (1 to
     // expert::kMaxThreads); one thread is deterministic under a node limit.
     int threads = 1;

@@ -175,6 +175,25 @@ TEST(Mover, TheExpertStopsWhenAsked) {
     EXPECT_TRUE(game.play(game.description().numberOf(chosen.move)));
 }
 
+// The expert's mover tells its search's iterations, and the one that says
+// enough is the move chosen.
+TEST(Mover, TheExpertTellsItsIterations) {
+    const int kEndAt = 4;
+    MoverSetting setting = settingOf(SearchKind::Expert, 0, 60);
+    std::vector<int> depths;
+    Position last;
+    setting.onIteration = [&](const expert::Iteration& iteration) {
+        depths.push_back(iteration.depth);
+        last = iteration.move;
+        return iteration.depth >= kEndAt;
+    };
+    Game game(GameKind::Four);
+    const ComputerMove chosen = makeMover(game.description(), setting)(game.state(), 0);
+    EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(chosen.depth, kEndAt);
+    EXPECT_EQ(chosen.move.getW(), last.getW());
+}
+
 // An exact search at no time needs a depth to search at.
 TEST(Mover, AnExactSearchWithoutDepthOrTimeIsRefused) {
     const GameDescription& game = descriptionOf(GameKind::Four);

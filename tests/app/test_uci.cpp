@@ -203,6 +203,59 @@ TEST(Uci, EveryFormOfGoAnswers) {
     EXPECT_EQ(uci.bestmove("go depth 2").compare(0, 2, "P@"), 0);
 }
 
+// The number after `key` in an info line; -1 without one.
+long long numberAfter(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(" " + key + " ");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size() + 2));
+}
+
+// A go is one search that deepens: each depth is reported once as it
+// completes, deeper than the last, with the search's nodes so far, which
+// only grow; a depth limit is the last depth reported, on one thread or
+// many, and a node limit is never passed by a completed depth.
+TEST(Uci, AGoIsOneSearchReportingEachDepthOnce) {
+    const int kDepth = 9;
+    const long long kNodes = 30000;
+    const struct {
+        int threads;
+        std::string go;
+    } cases[] = {
+        {1, "go depth " + std::to_string(kDepth)},
+        {4, "go depth " + std::to_string(kDepth)},
+        {1, "go nodes " + std::to_string(kNodes)},
+        {1, "go movetime 200"},
+    };
+    UciSession uci;
+    uci.variant("four");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.go + " on " + std::to_string(c.threads));
+        uci.send("setoption name Threads value " + std::to_string(c.threads));
+        uci.send("ucinewgame");
+        uci.send("position startpos moves P@d1 P@c1");
+        uci.send(c.go);
+        std::vector<std::string> infos;
+        for (const std::string& line : uci.until("bestmove ")) {
+            if (line.compare(0, 11, "info depth ") == 0) {
+                infos.push_back(line);
+            }
+        }
+        ASSERT_FALSE(infos.empty());
+        EXPECT_EQ(numberAfter(infos.front(), "depth"), 1);
+        for (std::size_t i = 1; i < infos.size(); ++i) {
+            EXPECT_GT(numberAfter(infos[i], "depth"), numberAfter(infos[i - 1], "depth"))
+                << infos[i];
+            EXPECT_GE(numberAfter(infos[i], "nodes"), numberAfter(infos[i - 1], "nodes"))
+                << infos[i];
+        }
+        if (c.go.compare(0, 8, "go depth") == 0) {
+            EXPECT_EQ(numberAfter(infos.back(), "depth"), kDepth) << infos.back();
+        }
+        if (c.go.compare(0, 8, "go nodes") == 0) {
+            EXPECT_LE(numberAfter(infos.back(), "nodes"), kNodes) << infos.back();
+        }
+    }
+}
+
 // On many threads the expert answers each limit of go as on one, and a stop
 // ends all of its threads at once.
 TEST(Uci, TheExpertOnThreadsAnswersAndStops) {

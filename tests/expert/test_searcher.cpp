@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "expert/dropgame.h"
 #include "expert/expert.h"
@@ -485,6 +486,95 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
         EXPECT_EQ(hooked.line.size(), limited.line.size());
     }
     delete state;
+}
+
+// The iteration hook hears of every completed iteration, deepening, its
+// nodes growing, the last one told the result's; one that never says stop
+// changes nothing, one that says stop ends the search at that iteration, as
+// a depth limit there would from a new table, node for node.
+TEST(ExpertSearcher, TellsEveryIterationAsItCompletes) {
+    GameState* state = makeDropGame(
+        "...O..."
+        "..XX..."
+        "..OXO..");
+    const int kDepth = 12;
+    const int kEndAt = 7;
+    Searcher plain;
+    const Result unhooked = plain.search(kFour, *state, X, depthLimit(kDepth));
+    for (const int endAt : {0, kEndAt}) {
+        SCOPED_TRACE(endAt == 0 ? "never ends it" : "ends it");
+        std::vector<twoply::expert::Iteration> told;
+        Limits limits = depthLimit(kDepth);
+        limits.onIteration = [&](const twoply::expert::Iteration& iteration) {
+            told.push_back(iteration);
+            return endAt > 0 && iteration.depth >= endAt;
+        };
+        Searcher searcher;
+        const Result hooked = searcher.search(kFour, *state, X, limits);
+        ASSERT_EQ(hooked.status, Status::Searched);
+        ASSERT_FALSE(told.empty());
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            ASSERT_FALSE(told[i].line.empty());
+            EXPECT_EQ(told[i].line.front().getW(), told[i].move.getW());
+            if (i > 0) {
+                EXPECT_GT(told[i].depth, told[i - 1].depth);
+                EXPECT_GE(told[i].nodes, told[i - 1].nodes);
+            }
+        }
+        const twoply::expert::Iteration& last = told.back();
+        EXPECT_EQ(last.depth, hooked.depth);
+        EXPECT_EQ(last.score, hooked.score);
+        EXPECT_EQ(last.move.getW(), hooked.move.getW());
+        EXPECT_EQ(last.line.size(), hooked.line.size());
+        EXPECT_EQ(last.proven, hooked.proven);
+        EXPECT_EQ(last.nodes, hooked.nodes) << "one thread: the nodes so far are all of them";
+        Searcher fresh;
+        const Result limited = fresh.search(kFour, *state, X, depthLimit(hooked.depth));
+        EXPECT_EQ(hooked.depth, endAt == 0 ? kDepth : kEndAt);
+        EXPECT_EQ(hooked.nodes, limited.nodes);
+        EXPECT_EQ(hooked.move.getW(), limited.move.getW());
+        EXPECT_EQ(hooked.score, limited.score);
+        if (endAt == 0) {
+            EXPECT_EQ(hooked.nodes, unhooked.nodes);
+            EXPECT_EQ(hooked.score, unhooked.score);
+        }
+    }
+    delete state;
+
+    // A win at once is told as depth 1; a game that is over, and a refused
+    // request, tell nothing.
+    const struct {
+        const char* rows;
+        int depth;
+        int told;
+    } cases[] = {
+        {"OOO...."
+         "XXX....",
+         kDepth, 1},
+        {"XXXX..."
+         "OOO....",
+         kDepth, 0},
+        {"O......"
+         "X......",
+         -1, 0},
+    };
+    for (const auto& c : cases) {
+        GameState* board = makeDropGame(c.rows);
+        SCOPED_TRACE(picture(board));
+        int told = 0;
+        Limits limits = depthLimit(c.depth);
+        limits.onIteration = [&](const twoply::expert::Iteration& iteration) {
+            ++told;
+            EXPECT_EQ(iteration.depth, 1);
+            EXPECT_TRUE(iteration.proven);
+            EXPECT_EQ(iteration.score, kWinScore - 1);
+            return false;
+        };
+        Searcher searcher;
+        searcher.search(kFour, *board, X, limits);
+        EXPECT_EQ(told, c.told);
+        delete board;
+    }
 }
 
 TEST(ExpertSearcher, ScoresSayWinsAndLossesAndTheirDistance) {

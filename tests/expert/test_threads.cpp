@@ -154,6 +154,33 @@ TEST(ExpertThreads, KeepToTheDepthAndNodeLimits) {
     delete state;
 }
 
+// On many threads the iteration hook is told on the caller's thread alone,
+// deepening, the nodes counting the helpers' and growing, at most the
+// result's; a true from it ends every thread there.
+TEST(ExpertThreads, TellIterationsOnTheCallersThread) {
+    const int kEndAt = 8;
+    DropGame empty;
+    Searcher searcher(8);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<twoply::expert::Iteration> told;
+    Limits limits = onThreads(kThreads);
+    limits.onIteration = [&](const twoply::expert::Iteration& iteration) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        told.push_back(iteration);
+        return iteration.depth >= kEndAt;
+    };
+    const Result result = searcher.search(kFour, empty, X, limits);
+    EXPECT_EQ(result.status, Status::Searched);
+    EXPECT_EQ(result.depth, kEndAt);
+    ASSERT_EQ(told.size(), static_cast<std::size_t>(kEndAt));
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].depth, told[i - 1].depth + 1);
+        EXPECT_GE(told[i].nodes, told[i - 1].nodes);
+    }
+    EXPECT_EQ(told.back().move.getW(), result.move.getW());
+    EXPECT_LE(told.back().nodes, result.nodes);
+}
+
 // stop() from another thread, and a stop hook, end a search on many threads
 // soon, with a move; the searcher then searches again as asked.
 TEST(ExpertThreads, StopEndsEveryThread) {
