@@ -151,6 +151,24 @@ struct LateCase {
     bool mirrored;
 };
 
+// Calls check with `count` random positions of the case (a fresh position a
+// call, which check may play on, named in a failure's trace), and expects as
+// many to be found.
+template <class Check>
+void forLatePositions(const LateCase& late, std::mt19937& random, int count, Check check) {
+    int found = 0;
+    for (int attempt = 0; attempt < 4000 && found < count; ++attempt) {
+        Game position(*late.game);
+        if (!latePosition(*late.game, random, late.empty, late.mirrored, position)) {
+            continue;
+        }
+        ++found;
+        SCOPED_TRACE(shown(position));
+        check(position);
+    }
+    EXPECT_EQ(found, count) << late.game->title;
+}
+
 // The ways a position is solved, each held to the same exhaustive results:
 // every move's value or only the best moves, with distances or without, on
 // one thread or several.
@@ -220,14 +238,7 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
     twoply::PositionSolver solver(4);
     std::mt19937 random(24);
     for (const LateCase& late : cases) {
-        int compared = 0;
-        for (int attempt = 0; attempt < 4000 && compared < kPositions; ++attempt) {
-            Game position(*late.game);
-            if (!latePosition(*late.game, random, late.empty, late.mirrored, position)) {
-                continue;
-            }
-            ++compared;
-            SCOPED_TRACE(shown(position));
+        forLatePositions(late, random, kPositions, [&](Game& position) {
             const int empty = emptyCells(position);
             Exhaustive exhaustive;
             std::vector<twoply::MoveValue> expected;
@@ -240,8 +251,7 @@ TEST(Solve, EveryMoveIsValuedAsAnExhaustiveSearchValuesIt) {
             for (const SolveWay& way : ways) {
                 expectSolvedAsExhaustive(solver, position, way, expected, root);
             }
-        }
-        EXPECT_EQ(compared, kPositions) << late.game->title;
+        });
     }
 }
 
@@ -262,14 +272,7 @@ TEST(Solve, ManyThreadsValueMidGamePositionsAsOneDoes) {
     twoply::PositionSolver together(16);
     std::mt19937 random(7);
     for (const LateCase& late : cases) {
-        int compared = 0;
-        for (int attempt = 0; attempt < 4000 && compared < kPositions; ++attempt) {
-            Game position(*late.game);
-            if (!latePosition(*late.game, random, late.empty, late.mirrored, position)) {
-                continue;
-            }
-            ++compared;
-            SCOPED_TRACE(shown(position));
+        forLatePositions(late, random, kPositions, [&](Game& position) {
             twoply::SolveSettings settings;
             const twoply::Solution solved = alone.solve(position, settings);
             ASSERT_TRUE(solved.solved);
@@ -277,8 +280,7 @@ TEST(Solve, ManyThreadsValueMidGamePositionsAsOneDoes) {
             for (const SolveWay& way : ways) {
                 expectSolvedAsExhaustive(together, position, way, solved.moves, root);
             }
-        }
-        EXPECT_EQ(compared, kPositions);
+        });
     }
 }
 
