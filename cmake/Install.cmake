@@ -42,7 +42,7 @@ list(APPEND TWOPLY_PUBLIC_HEADERS expert/expert.h)
 list(APPEND TWOPLY_PUBLIC_HEADERS expert/dropgame.h expert/searchcall.h expert/dropboard.h
     expert/dropposition.h expert/dropgeometry.h expert/droptables.h expert/dropmasks.h
     expert/negamax.h expert/nodesearch.h expert/movesets.h expert/poller.h expert/crew.h
-    expert/scores.h expert/table.h expert/bits.h expert/tablekeys.h)
+    expert/scores.h expert/table.h expert/bits.h expert/tablekeys.h expert/busymarks.h)
 # expert/bounded.h names a drop board's bounded search the same way, for the
 # solver (play/solve.h) and each drop game's description.
 list(APPEND TWOPLY_PUBLIC_HEADERS expert/bounded.h)
