@@ -121,6 +121,16 @@ SearchReport runOnThreads(Board& board, const SearchCall& call,
 #endif
 }
 
+// A report's principal variation in the game's moves.
+template <class ToPosition>
+std::vector<Position> lineOf(const SearchReport& report, ToPosition& toPosition) {
+    std::vector<Position> line;
+    for (int i = 0; i < report.lineLength; ++i) {
+        line.push_back(toPosition(report.line[i]));
+    }
+    return line;
+}
+
 // The board's report of an iteration in the game's moves.
 template <class ToPosition>
 Iteration iterationOf(const SearchReport& report, ToPosition& toPosition) {
@@ -128,9 +138,7 @@ Iteration iterationOf(const SearchReport& report, ToPosition& toPosition) {
     iteration.depth = report.depth;
     iteration.score = report.score;
     iteration.move = toPosition(report.move);
-    for (int i = 0; i < report.lineLength; ++i) {
-        iteration.line.push_back(toPosition(report.line[i]));
-    }
+    iteration.line = lineOf(report, toPosition);
     iteration.nodes = report.nodes;
     iteration.proven = report.proven;
     return iteration;
@@ -154,14 +162,14 @@ Result searchBoard(Board& board, const SearchCall& call, ToPosition toPosition) 
     }
 
     call.table.nextSearch();
-    // The search's tables come to some 20 kB a thread: kept off the stack,
-    // which is small in WebAssembly.
     typename Negamax<Board>::IterationHook onIteration;
     if (call.limits.onIteration) {
         onIteration = [&call, &toPosition](const SearchReport& iteration) {
             return call.limits.onIteration(iterationOf(iteration, toPosition));
         };
     }
+    // The search's tables come to some 20 kB a thread: kept off the stack,
+    // which is small in WebAssembly.
     const SearchReport report = runOnThreads(board, call, std::move(onIteration));
 
     Result result;
@@ -171,9 +179,7 @@ Result searchBoard(Board& board, const SearchCall& call, ToPosition toPosition) 
     result.depth = report.depth;
     result.proven = report.proven;
     result.nodes = report.nodes;
-    for (int i = 0; i < report.lineLength; ++i) {
-        result.line.push_back(toPosition(report.line[i]));
-    }
+    result.line = lineOf(report, toPosition);
     return result;
 }
 
