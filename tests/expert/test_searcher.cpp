@@ -35,6 +35,13 @@ const int O = 1;
 const twoply::expert::Game& kFour = twoply::expert::dropGame<7, 12, 4>();
 const twoply::expert::Game& kCross = twoply::expert::crossGame();
 
+// An opening position that takes a search some thousands of nodes a depth,
+// X to move.
+const char* const kOpening =
+    "...O..."
+    "..XX..."
+    "..OXO..";
+
 Limits depthLimit(int depth) {
     Limits limits;
     limits.depth = depth;
@@ -258,10 +265,7 @@ TEST(ExpertSearcher, LeavesTheStateAsItWas) {
 // Two new searchers under the same node or depth limit find the same
 // result, line and node count; the node limit holds.
 TEST(ExpertSearcher, RepeatsItselfUnderANodeOrDepthLimit) {
-    GameState* state = makeDropGame(
-        "...O..."
-        "..XX..."
-        "..OXO..");
+    GameState* state = makeDropGame(kOpening);
     for (const Limits& limits : {nodeLimit(30000), depthLimit(9)}) {
         Searcher first;
         Searcher second;
@@ -444,11 +448,18 @@ TEST(ExpertSearcher, AStopBetweenSearchesEndsTheNextOneOnly) {
 // does changes nothing, and one that says stop later ends it later; a
 // stopped search gives what a search limited to its last completed depth
 // finds.
+// A search that a hook ended after its last completed depth gives what a
+// search limited to that depth finds from a new table; the limited search.
+Result expectAsDepthLimited(GameState& state, const Result& hooked) {
+    Searcher fresh;
+    const Result limited = fresh.search(kFour, state, X, depthLimit(hooked.depth));
+    EXPECT_EQ(hooked.move.getW(), limited.move.getW());
+    EXPECT_EQ(hooked.score, limited.score);
+    return limited;
+}
+
 TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
-    GameState* state = makeDropGame(
-        "...O..."
-        "..XX..."
-        "..OXO..");
+    GameState* state = makeDropGame(kOpening);
     const int kDepth = 14;
     const int kAskedBeforeStop = 20;
     Searcher plain;
@@ -479,10 +490,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
             EXPECT_GT(hooked.depth, 1);
             EXPECT_LT(hooked.depth, kDepth);
         }
-        Searcher fresh;
-        const Result limited = fresh.search(kFour, *state, X, depthLimit(hooked.depth));
-        EXPECT_EQ(hooked.move.getW(), limited.move.getW());
-        EXPECT_EQ(hooked.score, limited.score);
+        const Result limited = expectAsDepthLimited(*state, hooked);
         EXPECT_EQ(hooked.line.size(), limited.line.size());
     }
     delete state;
@@ -493,10 +501,7 @@ TEST(ExpertSearcher, StopsWhenItsHookSaysSo) {
 // changes nothing, one that says stop ends the search at that iteration, as
 // a depth limit there would from a new table, node for node.
 TEST(ExpertSearcher, TellsEveryIterationAsItCompletes) {
-    GameState* state = makeDropGame(
-        "...O..."
-        "..XX..."
-        "..OXO..");
+    GameState* state = makeDropGame(kOpening);
     const int kDepth = 12;
     const int kEndAt = 7;
     Searcher plain;
@@ -528,12 +533,9 @@ TEST(ExpertSearcher, TellsEveryIterationAsItCompletes) {
         EXPECT_EQ(last.line.size(), hooked.line.size());
         EXPECT_EQ(last.proven, hooked.proven);
         EXPECT_EQ(last.nodes, hooked.nodes) << "one thread: the nodes so far are all of them";
-        Searcher fresh;
-        const Result limited = fresh.search(kFour, *state, X, depthLimit(hooked.depth));
         EXPECT_EQ(hooked.depth, endAt == 0 ? kDepth : kEndAt);
+        const Result limited = expectAsDepthLimited(*state, hooked);
         EXPECT_EQ(hooked.nodes, limited.nodes);
-        EXPECT_EQ(hooked.move.getW(), limited.move.getW());
-        EXPECT_EQ(hooked.score, limited.score);
         if (endAt == 0) {
             EXPECT_EQ(hooked.nodes, unhooked.nodes);
             EXPECT_EQ(hooked.score, unhooked.score);
